@@ -321,7 +321,7 @@ std::string profileTextWith(std::string_view text, std::string_view section, std
         }
         to = from;
     } else {
-        keyLine = "[" + std::string(section) + "]\r\n" + keyLine;
+        keyLine.insert(0, std::string("[").append(section).append("]\r\n"));
     }
 
     std::string result;
