@@ -186,29 +186,54 @@ void LocalHttpServer::clearRequests() {
     m_requests.clear();
 }
 
+std::vector<LocalHttpServer::Request> LocalHttpServer::takeRequests() {
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_requests, {});
+}
+
 void LocalHttpServer::stop() {
     if (m_stop.exchange(true)) return;
     if (m_acceptThread.joinable()) m_acceptThread.join();
     ::close(m_listenFd);
-    std::vector<std::thread> threads;
+    std::map<std::thread::id, std::thread> threads;
     {
         // Wakes connection threads blocked in send or recv.
         std::lock_guard lock(m_mutex);
         for (int fd : m_openFds) ::shutdown(fd, SHUT_RDWR);
         threads.swap(m_connectionThreads);
+        m_finishedThreads.clear();
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& [id, thread] : threads) thread.join();
+}
+
+void LocalHttpServer::joinFinishedThreads() {
+    std::vector<std::thread> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        for (std::thread::id id : m_finishedThreads) {
+            auto it = m_connectionThreads.find(id);
+            if (it == m_connectionThreads.end()) continue;
+            finished.push_back(std::move(it->second));
+            m_connectionThreads.erase(it);
+        }
+        m_finishedThreads.clear();
+    }
+    for (auto& thread : finished) thread.join();
 }
 
 void LocalHttpServer::acceptLoop() {
     while (!stopping()) {
+        joinFinishedThreads();
         pollfd listening{m_listenFd, POLLIN, 0};
         if (::poll(&listening, 1, kPollMs) <= 0) continue;
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        // Held while the thread starts, so it is listed before it can finish.
         std::lock_guard lock(m_mutex);
         m_openFds.insert(fd);
-        m_connectionThreads.emplace_back([this, fd] { serve(fd); });
+        std::thread thread([this, fd] { serve(fd); });
+        const std::thread::id id = thread.get_id();
+        m_connectionThreads.emplace(id, std::move(thread));
     }
 }
 
@@ -291,4 +316,5 @@ void LocalHttpServer::serve(int fd) {
     std::lock_guard lock(m_mutex);
     m_openFds.erase(fd);
     ::close(fd);
+    m_finishedThreads.push_back(std::this_thread::get_id());
 }

@@ -76,6 +76,9 @@ public:
     std::vector<Request> requests() const;
     std::size_t requestCount() const;
     void clearRequests();
+    // The requests recorded so far, which are then forgotten: a long run
+    // counts them in batches without the record growing.
+    std::vector<Request> takeRequests();
 
     // Closes every connection, also held ones, and joins their threads.
     void stop();
@@ -83,6 +86,7 @@ public:
 private:
     void acceptLoop();
     void serve(int fd);
+    void joinFinishedThreads();
     Response responseFor(const Request& request);
     bool stopping() const { return m_stop.load(); }
     void pause(int ms) const;
@@ -98,5 +102,8 @@ private:
     Response m_default;
     std::vector<Request> m_requests;
     std::set<int> m_openFds;
-    std::vector<std::thread> m_connectionThreads;
+    // Connection threads by id; those that have served their connection are
+    // joined by the accept loop, so a long run does not keep their stacks.
+    std::map<std::thread::id, std::thread> m_connectionThreads;
+    std::vector<std::thread::id> m_finishedThreads;
 };

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <span>
 
 #include "local_http_server.h"
 #include "main_window.h"
@@ -24,7 +25,10 @@ inline constexpr const char* kFixtureTimePage = "window.baidu_time(1428301499000
 
 class WindowFixture {
 public:
-    WindowFixture() {
+    // A test may give its own definition (for instance a faster 时钟1); it
+    // must outlive the fixture.
+    explicit WindowFixture(std::span<const ControlDefinition> definition = windowDefinition())
+        : m_definition(definition) {
         for (const char* name : {"http_proxy", "all_proxy", "ALL_PROXY"}) qunsetenv(name);
         m_timePage.setResponse("/special/time/", LocalHttpServer::Response::page(kFixtureTimePage));
     }
@@ -36,7 +40,8 @@ public:
     // Built hidden on first use, not started.
     主窗口& window() {
         if (!m_window)
-            m_window = std::make_unique<主窗口>(directory().toStdString(), m_timePage.host());
+            m_window = std::make_unique<主窗口>(directory().toStdString(), m_timePage.host(),
+                                                m_definition);
         return *m_window;
     }
 
@@ -51,11 +56,13 @@ public:
         return window().findChild<Widget*>(name);
     }
 
-    QByteArray text(Control control) const {
-        return QByteArray::fromStdString(m_window->ReadControlText(control));
+    // Builds the window first if need be, as control() does.
+    QByteArray text(Control control) {
+        return QByteArray::fromStdString(window().ReadControlText(control));
     }
 
 private:
+    std::span<const ControlDefinition> m_definition;
     QTemporaryDir m_directory;
     LocalHttpServer m_timePage;
     std::unique_ptr<主窗口> m_window;
@@ -79,32 +86,38 @@ struct ModalBoxSeen {
 
 // Waits (events going on) for the next modal box, records it, keeps it open
 // for holdMs and then presses its OK button. Call it before the action that
-// opens the box; the result fills in when the box has been answered.
+// opens the box; the result fills in when the box has been answered. The
+// wait ends when the result is dropped, so a box that never came does not
+// leave a poll behind to take the next test's box.
 inline std::shared_ptr<ModalBoxSeen> answerNextModalBox(int holdMs = 0, int timeoutMs = 5000) {
     auto seen = std::make_shared<ModalBoxSeen>();
     auto* poll = new QTimer(qApp);
     auto waited = std::make_shared<QElapsedTimer>();
     waited->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+    QObject::connect(poll, &QTimer::timeout, poll, [=, watched = std::weak_ptr(seen)] {
+        const std::shared_ptr<ModalBoxSeen> result = watched.lock();
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (waited->elapsed() > timeoutMs) poll->deleteLater();
+        if (!result || !modal) {
+            if (!result || waited->elapsed() > timeoutMs) {
+                poll->stop();
+                poll->deleteLater();
+            }
             return;
         }
         poll->stop();
         poll->deleteLater();
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box) {
-            seen->caption = box->windowTitle();
-            seen->text = box->text();
-            seen->icon = box->icon();
+            result->caption = box->windowTitle();
+            result->text = box->text();
+            result->icon = box->icon();
         }
         QTimer::singleShot(holdMs, modal, [=] {
             if (box && box->button(QMessageBox::Ok))
                 box->button(QMessageBox::Ok)->click();
             else
                 modal->close();
-            seen->answered = true;
+            result->answered = true;
         });
     });
     poll->start(10);
