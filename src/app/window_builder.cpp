@@ -151,6 +151,12 @@ QWidget* makeWidget(const ControlDefinition& row, QWidget* parent) {
     return nullptr;
 }
 
+// A caption without its arrows, colon and blanks: "↓当前余额↓" -> "当前余额",
+// "本月总金额入账为：" -> "本月总金额入账为".
+QString accessibleNameOf(QString caption) {
+    return caption.remove(u'↓').remove(u'：').trimmed();
+}
+
 }  // namespace
 
 void checkDefinition(std::span<const ControlDefinition> definition) {
@@ -174,6 +180,11 @@ void checkDefinition(std::span<const ControlDefinition> definition) {
             fault(i, "input mode does not fit the kind");
         if (row.multiLine && row.kind != ControlKind::EditBox)
             fault(i, "only edit boxes are multi-line");
+        if (row.labelledBy &&
+            (row.kind != ControlKind::EditBox ||
+             static_cast<std::size_t>(*row.labelledBy) >= definition.size() ||
+             definition[static_cast<std::size_t>(*row.labelledBy)].kind != ControlKind::Label))
+            fault(i, "only a label names an edit box");
     }
 }
 
@@ -206,6 +217,13 @@ ControlObjects buildControls(QWidget* window, std::span<const ControlDefinition>
         palette.setColor(QPalette::WindowText, colourOf(row->colour));
         widget->setPalette(palette);
         objects[index] = widget;
+    }
+    for (const ControlDefinition& row : definition) {
+        if (!row.labelledBy) continue;
+        auto* box = static_cast<QWidget*>(objects[static_cast<std::size_t>(row.name)]);
+        auto* label = static_cast<QLabel*>(objects[static_cast<std::size_t>(*row.labelledBy)]);
+        label->setBuddy(box);
+        box->setAccessibleName(accessibleNameOf(label->text()));
     }
     return objects;
 }

@@ -41,6 +41,8 @@ struct ControlDefinition {
     Alignment alignment = Alignment::Left;
     EditFrame frame = EditFrame::None;
     InputMode mode = InputMode::None;
+    // The label that names an edit box, for a screen reader.
+    std::optional<Control> labelledBy{};
     bool multiLine = false;  // with both scroll bars; Enter starts a line
     int intervalMs = 0;      // timers only
 };

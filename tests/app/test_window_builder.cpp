@@ -31,6 +31,31 @@ private slots:
         }
     }
 
+    // A screen reader names the box a person is in after the label beside it.
+    void accessibleNames_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("amount") << u"编辑框1"_qs << u"本月总金额入账为"_qs;
+        QTest::newRow("notebook") << u"编辑框2"_qs << u"记事本"_qs;
+        QTest::newRow("daily suggestion") << u"编辑框3"_qs << u"建议消费"_qs;
+        QTest::newRow("meals") << u"编辑框4"_qs << u"吃饭"_qs;
+        QTest::newRow("shopping") << u"编辑框5"_qs << u"逛街"_qs;
+        QTest::newRow("treating") << u"编辑框6"_qs << u"请客"_qs;
+        QTest::newRow("movies") << u"编辑框7"_qs << u"看电影"_qs;
+        QTest::newRow("clothing") << u"编辑框8"_qs << u"服装"_qs;
+        QTest::newRow("spending") << u"编辑框9"_qs << u"消费"_qs;
+        QTest::newRow("balance") << u"编辑框10"_qs << u"当前余额"_qs;
+    }
+    void accessibleNames() {
+        QFETCH(QString, box);
+        QFETCH(QString, name);
+        QWidget window;
+        buildControls(&window, windowDefinition());
+        auto* widget = window.findChild<QWidget*>(box);
+        QVERIFY(widget);
+        QCOMPARE(widget->accessibleName(), name);
+    }
+
     void faultyRows_data() {
         QTest::addColumn<Edit>("edit");
         QTest::newRow("rows swapped") << Edit([](auto& rows) { std::swap(rows[0], rows[1]); });
@@ -55,6 +80,10 @@ private slots:
             << Edit([](auto& rows) { rowOf(rows, Control::时钟1).intervalMs = 0; });
         QTest::newRow("multi-line label")
             << Edit([](auto& rows) { rowOf(rows, Control::标签2).multiLine = true; });
+        QTest::newRow("edit box named by a button")
+            << Edit([](auto& rows) { rowOf(rows, Control::编辑框1).labelledBy = Control::按钮1; });
+        QTest::newRow("label named by a label")
+            << Edit([](auto& rows) { rowOf(rows, Control::标签1).labelledBy = Control::标签2; });
     }
     void faultyRows() {
         QFETCH(Edit, edit);
