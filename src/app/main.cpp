@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     // Qt takes the locale from the environment; number texts always use ".".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setWindowIcon(QIcon(u":/lanhe-ledger.png"_qs));
+    // Lets the desktop match the window to lanhe-ledger.desktop and its icon.
+    QGuiApplication::setDesktopFileName(u"lanhe-ledger"_qs);
     QApplication::setFont(interfaceFont());
     return runMainWindow(ProgramDirectory());
 }
