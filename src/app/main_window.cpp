@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
 #include <QScreen>
@@ -35,6 +34,7 @@ QFont interfaceFont() {
     : m_programDirectory(std::move(programDirectory)), m_definition(definition) {
     auto showCaption = [this](const std::string& caption) {
         WriteControlText(Control::标签12, caption);
+        if (m_startWait && !m_clock->busy()) m_startWait->quit();
     };
     m_clock = timePageHost ? std::make_unique<ClockRefresh>(*timePageHost, showCaption)
                            : std::make_unique<ClockRefresh>(showCaption);
@@ -131,20 +131,16 @@ void 主窗口::ShowMessage(std::string_view text, int, std::string_view caption
 }
 
 void 主窗口::waitForClock() {
-    // The first fetch may finish on the event loop; the window waits for it a
-    // second at most, taking no input meanwhile.
+    // The first fetch finishes on the event loop; the window waits for it a
+    // second at most, taking no input meanwhile, and goes on the moment the
+    // caption is shown.
     constexpr int kWaitMs = 1000;
     if (!m_clock->busy()) return;
-    QElapsedTimer waited;
-    waited.start();
     QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!m_clock->busy() || waited.elapsed() >= kWaitMs) loop.quit();
-    });
-    poll.start();
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    m_startWait = &loop;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_startWait = nullptr;
 }
 
 void 主窗口::start() {

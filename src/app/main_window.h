@@ -17,6 +17,7 @@
 #include "window_definition.h"
 
 class InputFilter;
+class QEventLoop;
 
 class 主窗口 : public QWidget, public ControlTexts {
 public:
@@ -56,6 +57,8 @@ private:
     // Ticks before the window is shown wait, and at most one of them runs.
     bool m_running = false;
     bool m_tickWaiting = false;
+    // The loop in which start() waits for the first clock caption.
+    QEventLoop* m_startWait = nullptr;
 };
 
 // The one font of the window and its message boxes; no control has its own.
