@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps asan clean
+.PHONY: run test build deps asan bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -25,8 +25,15 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS) --no-tests=error
 
+# Figures against a bare Qt window and the C library, written into
+# docs/performance.md (see bench/run).
+bench: deps
+	cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench -j $(JOBS)
+	bash bench/run build-bench --write
+
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-bench build-fuzz
 
 # Fuzzing with libFuzzer (clang). Each target runs FUZZ_SECONDS on a working
 # corpus in build-fuzz/, seeded from fuzz/corpus/<target>/.

@@ -1,0 +1,212 @@
+// Starts a program and watches it from outside, as an X client: the time from
+// exec to its top-level window mapped, and to the first frame painted into it;
+// then, after an optional hold and idle period, its peak resident memory and
+// CPU use; then closes it the way the close button does (WM_DELETE_WINDOW).
+//
+//   first_frame [--hold-ms N] [--idle-seconds S] -- program [args...]
+//   -> map_ms=41.2 frame_ms=63.0 size=634x484 hwm_kb=61234 cpu_percent=0.0412 exit=0
+//
+// "Painted" is the first moment the window's pixels are not of one colour:
+// Xvfb runs with a black root and no window manager or compositor, so a window
+// holds nothing until its client has drawn a frame into it. MapNotify and
+// Expose only say that the server wants a frame, not that one has come.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "first_frame: %s\n", what);
+    std::exit(2);
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    if (!reply) fail("cannot intern an atom");
+    const xcb_atom_t a = reply->atom;
+    std::free(reply);
+    return a;
+}
+
+std::optional<std::uint32_t> windowPid(xcb_connection_t* c, xcb_window_t w, xcb_atom_t netWmPid) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, netWmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    std::optional<std::uint32_t> pid;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+        pid = *static_cast<std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return pid;
+}
+
+// True when the window's pixels hold more than one colour.
+bool painted(xcb_connection_t* c, xcb_window_t w, std::uint16_t width, std::uint16_t height) {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, width, height, ~0u), nullptr);
+    if (!image) return false;
+    const int length = xcb_get_image_data_length(image);
+    const std::uint8_t* data = xcb_get_image_data(image);
+    bool several = false;
+    for (int i = 4; i + 4 <= length && !several; i += 4)
+        several = std::memcmp(data, data + i, 3) != 0;
+    std::free(image);
+    return several;
+}
+
+// The value of a "Name:   123 kB" line of /proc/<pid>/status, in kB.
+long statusKb(pid_t pid, const std::string& name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(name + ":", 0) == 0)
+            return std::strtol(line.c_str() + name.size() + 1, nullptr, 10);
+    return -1;
+}
+
+// utime + stime of /proc/<pid>/stat, in clock ticks.
+long long cpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t close = all.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(all.substr(close + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    // Fields 3 to 13 come before utime (14) and stime (15).
+    for (int i = 3; i <= 13; ++i) fields >> field;
+    fields >> utime >> stime;
+    return utime + stime;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int holdMs = 0;
+    double idleSeconds = 0;
+    int at = 1;
+    for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
+        if (std::strcmp(argv[at], "--hold-ms") == 0 && at + 1 < argc)
+            holdMs = std::atoi(argv[++at]);
+        else if (std::strcmp(argv[at], "--idle-seconds") == 0 && at + 1 < argc)
+            idleSeconds = std::atof(argv[++at]);
+        else
+            fail("usage: first_frame [--hold-ms N] [--idle-seconds S] -- program [args...]");
+    }
+    if (at + 1 >= argc) fail("no program given");
+    char** program = argv + at + 1;
+
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) fail("cannot connect to the X server");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t netWmPid = atom(c, "_NET_WM_PID");
+    const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child < 0) fail("cannot fork");
+    if (child == 0) {
+        execvp(program[0], program);
+        std::_Exit(127);
+    }
+
+    // Wait for the child's top-level window to be mapped.
+    xcb_window_t window = 0;
+    double mapMs = -1;
+    while (!window) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (!event) {
+            if (xcb_connection_has_error(c)) fail("lost the X connection");
+            if (waitpid(child, nullptr, WNOHANG) == child)
+                fail("the program ended before its window");
+            if (msSince(start) > 30000) fail("no window within 30 s");
+            pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+            poll(&fd, 1, 50);
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const double seenMs = msSince(start);
+            auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            const std::optional<std::uint32_t> pid = windowPid(c, map->window, netWmPid);
+            if (!map->override_redirect && (!pid || *pid == static_cast<std::uint32_t>(child))) {
+                window = map->window;
+                mapMs = seenMs;
+            }
+        }
+        std::free(event);
+    }
+
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!geometry) fail("cannot read the window's geometry");
+    const std::uint16_t width = geometry->width, height = geometry->height;
+    std::free(geometry);
+
+    while (!painted(c, window, width, height)) {
+        if (msSince(start) > 30000) fail("no frame within 30 s");
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const double frameMs = msSince(start);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    double cpuPercent = -1;
+    if (idleSeconds > 0) {
+        const long long ticks0 = cpuTicks(child);
+        const Clock::time_point idleStart = Clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
+        const long long ticks1 = cpuTicks(child);
+        const double wall = msSince(idleStart) / 1000;
+        cpuPercent = 100.0 * static_cast<double>(ticks1 - ticks0) /
+                     static_cast<double>(sysconf(_SC_CLK_TCK)) / wall;
+    }
+    const long hwmKb = statusKb(child, "VmHWM");
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = protocols;
+    message.data.data32[0] = deleteWindow;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+
+    int status = 0, exitCode = -9;
+    const Clock::time_point closing = Clock::now();
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (msSince(closing) > 5000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
+    std::printf("map_ms=%.1f frame_ms=%.1f size=%dx%d hwm_kb=%ld cpu_percent=%.4f exit=%d\n", mapMs,
+                frameMs, width, height, hwmKb, cpuPercent, exitCode);
+    xcb_disconnect(c);
+    return exitCode == 0 ? 0 : 1;
+}
