@@ -1,7 +1,6 @@
 #include "window_builder.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -9,6 +8,7 @@
 #include <QTimer>
 #include <string>
 
+#include "framed_line_edit.h"
 #include "group_frame.h"
 #include "qt_text.h"
 #include "transparent_label.h"
@@ -68,27 +68,6 @@ Qt::Alignment alignmentOf(Alignment alignment) {
     return Qt::AlignLeft;
 }
 
-// Sunken is the three-dimensional edge, thin sunken a one-pixel one, flat a
-// plain line; the text is black on white in every box.
-QString editStyle(const char* widgetClass, EditFrame frame) {
-    QString border = u"none"_qs;
-    switch (frame) {
-        case EditFrame::Sunken:
-            border = u"2px inset rgb(160, 160, 160)"_qs;
-            break;
-        case EditFrame::ThinSunken:
-            border = u"1px inset rgb(160, 160, 160)"_qs;
-            break;
-        case EditFrame::Flat:
-            border = u"1px solid rgb(100, 100, 100)"_qs;
-            break;
-        case EditFrame::None:
-            break;
-    }
-    return u"%1 { border: %2; background: white; color: black; }"_qs.arg(
-        QLatin1StringView(widgetClass), border);
-}
-
 QWidget* makeEditBox(const ControlDefinition& row, QWidget* parent) {
     if (row.multiLine) {
         auto* box = new QTextEdit(parent);
@@ -97,7 +76,7 @@ QWidget* makeEditBox(const ControlDefinition& row, QWidget* parent) {
         box->setLineWrapMode(QTextEdit::NoWrap);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        box->setStyleSheet(editStyle("QTextEdit", row.frame));
+        setEditFrame(box, row.frame);
         // The document's default option centres every paragraph, also those
         // that a later write or the Enter key makes.
         QTextOption option = box->document()->defaultTextOption();
@@ -106,9 +85,8 @@ QWidget* makeEditBox(const ControlDefinition& row, QWidget* parent) {
         box->setPlainText(qtLines(row.text));
         return box;
     }
-    auto* box = new QLineEdit(parent);
+    auto* box = new FramedLineEdit(row.frame, parent);
     box->setAlignment(alignmentOf(row.alignment) | Qt::AlignVCenter);
-    box->setStyleSheet(editStyle("QLineEdit", row.frame));
     box->setText(qtText(row.text));
     return box;
 }
