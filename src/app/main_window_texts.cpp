@@ -34,8 +34,13 @@ void 主窗口::WriteControlText(Control control, std::string_view text) {
         case ControlKind::EditBox:
             if (definition.multiLine)
                 static_cast<QTextEdit*>(widget)->setPlainText(qtLines(text));
-            else
-                static_cast<QLineEdit*>(widget)->setText(qtText(text));
+            else {
+                // Shown from its first character, as a program's write shows
+                // in a box: 33.33333333333 in the narrow 编辑框3 reads 33.33...
+                auto* box = static_cast<QLineEdit*>(widget);
+                box->setText(qtText(text));
+                box->setCursorPosition(0);
+            }
             break;
         case ControlKind::Label:
             static_cast<QLabel*>(widget)->setText(qtText(text));

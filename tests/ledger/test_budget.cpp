@@ -97,6 +97,17 @@ private slots:
         QCOMPARE(fixture.text(Control::编辑框3), QByteArray("100"));
         QCOMPARE(fixture.text(Control::编辑框10), QByteArray("3000"));
     }
+
+    // 33.33333333333 is wider than 编辑框3; it shows from its first digit.
+    void longResultShowsFromItsStart() {
+        WindowFixture fixture;
+        QVERIFY(fixture.start());
+        QTest::keyClicks(fixture.control(u"编辑框1"_qs), u"1000"_qs);
+        QTest::mouseClick(fixture.control(u"按钮6"_qs), Qt::LeftButton);
+        auto* daily = fixture.control<QLineEdit>(u"编辑框3"_qs);
+        QCOMPARE(daily->text(), u"33.33333333333"_qs);
+        QCOMPARE(daily->cursorPosition(), 0);
+    }
 };
 
 QTEST_MAIN(TestBudget)
