@@ -10,6 +10,7 @@
 // Xvfb runs with a black root and no window manager or compositor, so a window
 // holds nothing until its client has drawn a frame into it. MapNotify and
 // Expose only say that the server wants a frame, not that one has come.
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,13 +19,13 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,19 +85,27 @@ long statusKb(pid_t pid, const std::string& name) {
     return -1;
 }
 
-// utime + stime of /proc/<pid>/stat, in clock ticks.
-long long cpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), {});
-    const std::size_t close = all.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(all.substr(close + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    // Fields 3 to 13 come before utime (14) and stime (15).
-    for (int i = 3; i <= 13; ++i) fields >> field;
-    fields >> utime >> stime;
-    return utime + stime;
+// Nanoseconds on a CPU of all the process's threads, from se.sum_exec_runtime
+// (milliseconds with six decimals) of each /proc/<pid>/task/<tid>/sched:
+// exact where /proc/<pid>/stat counts clock ticks of 10 ms, of which an idle
+// program uses only a few a minute.
+long long cpuNanoseconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    long long total = 0;
+    DIR* directory = opendir(tasks.c_str());
+    if (!directory) return -1;
+    while (const dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream in(tasks + "/" + entry->d_name + "/sched");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("se.sum_exec_runtime", 0) != 0) continue;
+            const std::size_t colon = line.find(':');
+            if (colon != std::string::npos)
+                total += std::llround(std::strtod(line.c_str() + colon + 1, nullptr) * 1e6);
+        }
+    }
+    closedir(directory);
+    return total;
 }
 
 }  // namespace
@@ -174,13 +183,11 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
     double cpuPercent = -1;
     if (idleSeconds > 0) {
-        const long long ticks0 = cpuTicks(child);
+        const long long cpu0 = cpuNanoseconds(child);
         const Clock::time_point idleStart = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
-        const long long ticks1 = cpuTicks(child);
-        const double wall = msSince(idleStart) / 1000;
-        cpuPercent = 100.0 * static_cast<double>(ticks1 - ticks0) /
-                     static_cast<double>(sysconf(_SC_CLK_TCK)) / wall;
+        const long long cpu1 = cpuNanoseconds(child);
+        cpuPercent = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e6 / msSince(idleStart);
     }
     const long hwmKb = statusKb(child, "VmHWM");
 
