@@ -21,6 +21,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,22 @@ void dropToNobody() {
         fail(std::strerror(errno), 77);
     if (::setuid(0) == 0) fail("root could be taken back", 77);
 }
+
+// Qt wants a runtime directory of the user's own; without one it would leave
+// /tmp/runtime-nobody behind.
+class RuntimeDirectory {
+public:
+    RuntimeDirectory() {
+        if (::mkdtemp(m_path) && ::setenv("XDG_RUNTIME_DIR", m_path, 1) == 0) m_made = true;
+    }
+    ~RuntimeDirectory() {
+        if (m_made) QDir(QFile::decodeName(m_path)).removeRecursively();
+    }
+
+private:
+    char m_path[40] = "/tmp/save_record_child-XXXXXX";
+    bool m_made = false;
+};
 
 // Writes past the limit then fail with EFBIG instead of killing the process.
 void limitFileSize(rlim_t bytes) {
@@ -89,6 +106,8 @@ int main(int argc, char** argv) {
     }
 
     if (asNobody) dropToNobody();
+    std::optional<RuntimeDirectory> runtimeDirectory;
+    if (asNobody) runtimeDirectory.emplace();
     if (fileSizeLimit >= 0) limitFileSize(static_cast<rlim_t>(fileSizeLimit));
 
     // As the program starts, including its number locale and font.
