@@ -4,11 +4,14 @@
 // reads whole files and replaces them through a temporary file beside them.
 // Narrow literals stay ASCII: this file is also built by clang for fuzzing.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -236,10 +239,53 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string temporarySuffix(pid_t writer, int attempt) {
+    return ".tmp" + std::to_string(writer) + "-" + std::to_string(attempt);
+}
+
+// The writer's process id in a temporary file's name past the file's own
+// (".tmp<pid>-<attempt>"), or 0 when the name is not one this writer gives.
+pid_t writerOf(std::string_view suffix) {
+    constexpr std::string_view kTmp = ".tmp";
+    if (!suffix.starts_with(kTmp)) return 0;
+    const char* end = suffix.data() + suffix.size();
+    pid_t writer = 0;
+    int attempt = 0;
+    auto [dash, pidError] = std::from_chars(suffix.data() + kTmp.size(), end, writer);
+    if (pidError != std::errc() || dash == end || *dash != '-') return 0;
+    auto [rest, attemptError] = std::from_chars(dash + 1, end, attempt);
+    if (attemptError != std::errc() || rest != end) return 0;
+    // Signs and leading zeros are not the writer's spelling.
+    return suffix == temporarySuffix(writer, attempt) ? writer : 0;
+}
+
+// A save killed part way leaves its temporary file, and the next process has
+// another id, so nothing would ever take it away: each save removes those
+// beside path whose writer no longer runs. A writer that still runs (or
+// cannot be asked about) keeps its file, as does this process, which may be
+// writing it. A writer in another process-id namespace looks gone; its save
+// then fails at the rename and says so, the old file whole. Failures here
+// only leave the files in place.
+void removeStaleTemporaries(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    DIR* listing = ::opendir(directory.c_str());
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view entryName = entry->d_name;
+        if (!entryName.starts_with(name)) continue;
+        const pid_t writer = writerOf(entryName.substr(name.size()));
+        if (writer <= 0 || writer == ::getpid()) continue;
+        if (::kill(writer, 0) != 0 && errno == ESRCH)
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
 // A fresh file beside path, opened for writing; -1 with errno on failure.
 int createBeside(const std::string& path, std::string& tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        tempPath = path + temporarySuffix(::getpid(), attempt);
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -251,6 +297,7 @@ int createBeside(const std::string& path, std::string& tempPath) {
 // until the new one is.
 ProfileWriteResult replaceFile(const std::string& path, std::string_view bytes,
                                std::optional<mode_t> mode) {
+    removeStaleTemporaries(path);
     std::string tempPath;
     int fd = createBeside(path, tempPath);
     if (fd < 0) return failure(errno);

@@ -75,6 +75,7 @@ struct ProfileWriteResult {
 // beside the old one, synced and renamed over it, so a failure at any step
 // leaves the old file as it was. A UTF-8 file (as ReadProfileValue sees it)
 // stays UTF-8, its byte-order mark kept; the old file's mode is kept.
+// Temporary files that killed writers left beside the file are removed.
 // Failure cases: the old file cannot be read (other than missing: a directory,
 // no permission), or the new one cannot be created, written, synced or renamed
 // (no write permission, a full file system, a file size limit): written is

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QtTest>
@@ -290,6 +291,53 @@ private slots:
         struct stat info {};
         QCOMPARE(::stat(stdPath().c_str(), &info), 0);
         QCOMPARE(info.st_mode & 07777, 0640u);
+    }
+
+    // A killed write leaves its temporary file behind. The next write removes
+    // those of its own naming whose writer no longer runs, and nothing else.
+    // In the names, {gone} is a process that has ended, {running} one that
+    // runs, {self} this process.
+    void staleTemporaryFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("writer gone") << u"文本.ini.tmp{gone}-0"_qs << true;
+        QTest::newRow("writer gone, later attempt") << u"文本.ini.tmp{gone}-12"_qs << true;
+        QTest::newRow("writer running") << u"文本.ini.tmp{running}-0"_qs << false;
+        QTest::newRow("this process") << u"文本.ini.tmp{self}-0"_qs << false;
+        QTest::newRow("another file's") << u"文本.txt.tmp{gone}-0"_qs << false;
+        QTest::newRow("leading zero") << u"文本.ini.tmp0{gone}-0"_qs << false;
+        QTest::newRow("more after the attempt") << u"文本.ini.tmp{gone}-0.bak"_qs << false;
+        QTest::newRow("no attempt") << u"文本.ini.tmp{gone}"_qs << false;
+        QTest::newRow("no number") << u"文本.ini.tmp-0"_qs << false;
+    }
+    void staleTemporaryFiles() {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        const pid_t gone = ::fork();
+        if (gone == 0) ::_exit(0);
+        QVERIFY(gone > 0);
+        QCOMPARE(::waitpid(gone, nullptr, 0), gone);
+        const pid_t running = ::fork();
+        if (running == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        QVERIFY(running > 0);
+        auto reap = qScopeGuard([=] {
+            ::kill(running, SIGKILL);
+            ::waitpid(running, nullptr, 0);
+        });
+        name.replace(u"{gone}"_qs, QString::number(gone))
+            .replace(u"{running}"_qs, QString::number(running))
+            .replace(u"{self}"_qs, QString::number(::getpid()));
+        const QString stale = m_dir.filePath(name);
+        writeBytes(stale, "[a]\r\nb=");
+
+        writeBytes(filePath(), "[a]\r\nb=1\r\n");
+        QVERIFY(WriteProfileValue(stdPath(), "a", "b", "2").written);
+        QCOMPARE(readBytes(filePath()), QByteArray("[a]\r\nb=2\r\n"));
+        QCOMPARE(QFileInfo::exists(stale), !removed);
+        QFile::remove(stale);
     }
 
     // A write through a symbolic link replaces the file it points to.
