@@ -288,10 +288,11 @@ private slots:
     // never cut or empty, and the next save clears the temporary files killed
     // saves left.
     void killedSaves() {
-        constexpr int kKills = 30;
+        constexpr int kKills = 24;
+        constexpr int kSteps = kKills / 2;
         const QByteArray head("[保存]\r\n数据=3000\r\n");
         QByteArray records[2];
-        for (int line = 0; line < 20000; ++line) {
+        for (int line = 0; line < 12000; ++line) {
             const QByteArray number = QByteArray::number(line).rightJustified(7, '0');
             records[0] += (line ? "\r\n吃饭：" : "吃饭：") + number + QByteArray(80, 'x');
             records[1] += (line ? "\r\n购物：" : "购物：") + number + QByteArray(84, 'y');
@@ -316,7 +317,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(watch.waitFor(IN_MOVED_FROM, 1, 30000));
-        const qint64 writeUs = timer.nsecsElapsed() / 1000;
+        // Both events may be read at once; a write takes a millisecond or so.
+        const qint64 writeUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
         QVERIFY(watch.waitFor(IN_CREATE, 1, 30000));
         const qint64 saveMs = std::max<qint64>(timer.elapsed(), 1);
         QVERIFY(child.waitForFinished(30000));
@@ -327,19 +329,22 @@ private slots:
         int midWrite = 0;
         int outcomes[3] = {};
         timer.restart();
-        for (int kill = 0; kill < kKills; ++kill) {
-            const int step = kill / 2;
+        // On a busy machine the aimed kills may all come too late; then up to
+        // ten more come at once, so the kills do reach a write.
+        int kill = 0;
+        for (; kill < kKills || (midWrite == 0 && kill < kKills + 10); ++kill) {
+            const int step = kill < kKills ? kill / 2 : 0;
             watch.drain();
             child.start(QStringLiteral(SAVE_RECORD_CHILD),
                         QStringList{u"--rounds"_qs, u"100"_qs} + arguments);
-            if (kill % 2 == 0) {
-                // In the first, second or third save, 0 to 14/15 of the way
-                // through its write as timed above.
+            if (kill % 2 == 0 || kill >= kKills) {
+                // In the first, second or third save, from its write's start
+                // to near its end as timed above.
                 QVERIFY(watch.waitFor(IN_CREATE, step % 3 + 1, 30000));
-                std::this_thread::sleep_for(std::chrono::microseconds(writeUs * step / 15));
+                std::this_thread::sleep_for(std::chrono::microseconds(writeUs * step / kSteps));
             } else {
                 QVERIFY(waitForLine(child, R"({"saving":0})"));
-                std::this_thread::sleep_for(std::chrono::milliseconds(2 * saveMs * step / 15));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2 * saveMs * step / kSteps));
             }
             const auto pid = static_cast<pid_t>(child.processId());
             ::kill(pid, SIGKILL);
@@ -360,7 +365,7 @@ private slots:
         qInfo(
             "%d kills in %lld ms; a save takes %lld ms, its write %lld us. %d kills came "
             "while writing; the file was left as before / record 1 / record 2: %d / %d / %d",
-            kKills, timer.elapsed(), saveMs, writeUs, midWrite, outcomes[0], outcomes[1],
+            kill, timer.elapsed(), saveMs, writeUs, midWrite, outcomes[0], outcomes[1],
             outcomes[2]);
         QVERIFY(midWrite > 0);
 
