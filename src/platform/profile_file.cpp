@@ -411,6 +411,10 @@ ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view sec
     std::string target = resolvedTarget(std::string(path));
     FileRead old = readWholeFile(target);
     if (!old.ok && old.error != ENOENT) return failure(old.error);
+    // The file is replaced by a rename, which asks only the directory; a file
+    // its owner made read-only is refused as a write into it would be.
+    if (old.ok && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return failure(errno);
 
     DecodedFile file = decode(std::move(old.bytes));
     file.text = profileTextWith(file.text, section, key, value);

@@ -182,7 +182,7 @@ private:
 
 }  // namespace
 
-enum class Fault { NoWriteAccess, DirectoryInPlace, FullFileSystem, FileSizeLimit };
+enum class Fault { NoWriteAccess, ReadOnlyFile, DirectoryInPlace, FullFileSystem, FileSizeLimit };
 Q_DECLARE_METATYPE(Fault)
 
 class TestRecordStorageFaults : public QObject {
@@ -213,6 +213,7 @@ private slots:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<int>("error");
         QTest::newRow("directory without write access") << Fault::NoWriteAccess << EACCES;
+        QTest::newRow("read-only 文本.txt") << Fault::ReadOnlyFile << EACCES;
         QTest::newRow("directory in the file's place") << Fault::DirectoryInPlace << EISDIR;
         QTest::newRow("full file system") << Fault::FullFileSystem << ENOSPC;
         QTest::newRow("file size limit") << Fault::FileSizeLimit << EFBIG;
@@ -237,6 +238,14 @@ private slots:
             case Fault::NoWriteAccess:
                 writeBytes(textFile(), earlier);
                 QVERIFY(setMode(m_dir, 0555));
+                if (::geteuid() == 0) options << u"--as-nobody"_qs;
+                break;
+            case Fault::ReadOnlyFile:
+                // The person made the record read-only to keep it; the
+                // directory still lets a new file be renamed over it.
+                writeBytes(textFile(), earlier);
+                QVERIFY(setMode(textFile(), 0444));
+                QVERIFY(setMode(m_dir, 0777));
                 if (::geteuid() == 0) options << u"--as-nobody"_qs;
                 break;
             case Fault::DirectoryInPlace:
