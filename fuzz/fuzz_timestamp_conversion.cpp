@@ -1,7 +1,8 @@
 // Any bytes through the timestamp conversion, in Beijing time. A date text
 // that comes out always has the "year-month-day hh:mm:ss" form, reads back as
 // that very date-time where the reader's range allows, and for a plain
-// integer text names the moment that localtime_r gives.
+// integer text names the moment that localtime_r gives. A text of white space
+// alone, line breaks aside, converts as "0" does.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkDateText(*date, plainInteger(text));
     else if (plainInteger(text))
         std::abort();  // 15 digits stay well inside the time values
+    if (IsBlankTimestamp(text) && text.find_first_of("\r\n") == std::string_view::npos &&
+        TimestampToDateText(text) != TimestampToDateText("0"))
+        std::abort();
 
     if (const std::optional<std::string> date = DateTextFromEngineText(text)) {
         if (date->size() > text.size()) std::abort();
