@@ -35,20 +35,11 @@ bench: deps
 clean:
 	rm -rf build build-debug build-asan build-bench build-fuzz
 
-# Fuzzing with libFuzzer (clang). Each target runs FUZZ_SECONDS on a working
-# corpus in build-fuzz/, seeded from fuzz/corpus/<target>/.
+# Fuzzing with libFuzzer (clang): scripts/fuzz builds the targets of fuzz/ in
+# build-fuzz/ and runs each for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
 .PHONY: fuzz fuzz-smoke
 fuzz: deps
-	CXX=clang++-14 cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz -j $(JOBS)
-	@set -e; for t in build-fuzz/fuzz_*; do \
-	  [ -x "$$t" ] || continue; name=$$(basename $$t); \
-	  mkdir -p build-fuzz/corpus/$$name fuzz/corpus/$$name; \
-	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build-fuzz/ \
-	    build-fuzz/corpus/$$name fuzz/corpus/$$name 2>&1 | tail -n 3; \
-	  test $${PIPESTATUS[0]} -eq 0; \
-	done
-fuzz-smoke:
-	$(MAKE) fuzz FUZZ_SECONDS=10
+	JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
+fuzz-smoke: deps
+	JOBS=$(JOBS) bash scripts/fuzz 10
