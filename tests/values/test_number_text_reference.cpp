@@ -132,9 +132,9 @@ std::string referenceText(double x) {
     roundHalfUp(e.digits, 13, e.exponent);
     std::string s = e.digits;
     if (e.exponent < -4 || e.exponent >= 13) {
-        s.insert(1, ".");
+        s.insert(1, 1, '.');
     } else if (e.exponent >= 0) {
-        s.insert(std::size_t(e.exponent) + 1, ".");
+        s.insert(std::size_t(e.exponent) + 1, 1, '.');
     } else {
         s = "0." + std::string(-e.exponent - 1, '0') + s;
     }
