@@ -1,6 +1,8 @@
 // The yardstick for start-up time and memory: a bare Qt 6 window of the
 // program's size holding 35 plain widgets, built and shown the plain way. It
-// fetches nothing and reads no files; closing it ends the process.
+// shows the program's texts in the program's font, so that both draw the same
+// glyphs and the figures compare the work around them; it fetches nothing and
+// reads no files. Closing it ends the process.
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
+#include <iterator>
 
 namespace {
 
@@ -16,13 +19,29 @@ struct Place {
     int x, y, width, height;
 };
 
+// The captions the program shows, the clock's among them.
+constexpr const char16_t* kLabelTexts[] = {u"本月总金额入账为：",
+                                           u"↓记事本↓",
+                                           u"消费：",
+                                           u"/ 天",
+                                           u"↓建议消费↓",
+                                           u"吃饭：",
+                                           u"逛街：",
+                                           u"请客：",
+                                           u"温馨提示：退出软件时请单击保存，以免数据丢失。",
+                                           u"↓当前余额↓",
+                                           u"看电影：",
+                                           u"服装：",
+                                           u"当前北京时间为：2015年4月6日14时24分59秒"};
+constexpr const char16_t* kButtonTexts[] = {u"确定", u"入账", u"保存", u"统计", u"更新", u"修改"};
+
 // 13 labels, 11 line edits, 6 buttons, one text edit, two group boxes and a
 // tab widget with its page: 35 widgets, about the mix of the real window.
 constexpr Place kLabels[] = {{20, 20, 120, 16},  {20, 50, 120, 16},  {20, 80, 120, 16},
                              {20, 224, 40, 24},  {20, 264, 40, 24},  {136, 224, 40, 24},
                              {74, 265, 40, 24},  {136, 320, 40, 24}, {261, 425, 272, 16},
                              {499, 128, 80, 16}, {20, 110, 120, 16}, {20, 140, 120, 16},
-                             {20, 170, 120, 16}};
+                             {20, 170, 230, 16}};
 constexpr Place kEdits[] = {{150, 18, 80, 20},  {150, 48, 80, 20},  {150, 78, 80, 20},
                             {64, 224, 64, 24},  {64, 264, 64, 24},  {176, 224, 64, 24},
                             {116, 300, 64, 24}, {176, 320, 64, 24}, {510, 164, 53, 19},
@@ -34,6 +53,9 @@ constexpr Place kButtons[] = {{555, 342, 41, 20}, {555, 387, 41, 20}, {544, 416,
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    QFont font(u"WenQuanYi Micro Hei Mono"_qs);
+    font.setPixelSize(10);
+    QApplication::setFont(font);
     QWidget window;
     window.setWindowTitle(u"Bare window"_qs);
     window.setFixedSize(634, 484);
@@ -41,21 +63,29 @@ int main(int argc, char** argv) {
     auto* tabs = new QTabWidget(&window);
     tabs->setGeometry(250, 90, 230, 220);
     auto* page = new QWidget;
-    tabs->addTab(page, u"记事本"_qs);
+    tabs->addTab(page, u"消费"_qs);
     auto* notes = new QTextEdit(page);
     notes->setGeometry(4, 4, 216, 180);
 
-    auto* group1 = new QGroupBox(u"消费"_qs, &window);
+    auto* group1 = new QGroupBox(u"总金额：         3000"_qs, &window);
     group1->setGeometry(10, 200, 230, 110);
-    auto* group2 = new QGroupBox(u"余额"_qs, &window);
+    auto* group2 = new QGroupBox(&window);
     group2->setGeometry(490, 110, 110, 90);
 
-    for (const Place& p : kLabels)
-        (new QLabel(u"吃饭："_qs, &window))->setGeometry(p.x, p.y, p.width, p.height);
+    static_assert(std::size(kLabelTexts) == std::size(kLabels));
+    for (std::size_t i = 0; i < std::size(kLabels); ++i) {
+        const Place& p = kLabels[i];
+        (new QLabel(QString::fromUtf16(kLabelTexts[i]), &window))
+            ->setGeometry(p.x, p.y, p.width, p.height);
+    }
     for (const Place& p : kEdits)
         (new QLineEdit(&window))->setGeometry(p.x, p.y, p.width, p.height);
-    for (const Place& p : kButtons)
-        (new QPushButton(u"确定"_qs, &window))->setGeometry(p.x, p.y, p.width, p.height);
+    static_assert(std::size(kButtonTexts) == std::size(kButtons));
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        const Place& p = kButtons[i];
+        (new QPushButton(QString::fromUtf16(kButtonTexts[i]), &window))
+            ->setGeometry(p.x, p.y, p.width, p.height);
+    }
 
     window.show();
     return application.exec();
