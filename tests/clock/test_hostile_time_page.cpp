@@ -1,0 +1,268 @@
+// The real window, in UTC+8 on the offscreen platform, while its time page
+// misbehaves: silent, slow, endless, cut, looping, off to another scheme,
+// missing, empty, full of high bytes, or arriving in pieces. For each page
+// the event loop never stalls, keys and clicks are handled at once, memory
+// stays put and 标签12 shows either the page's time or the machine's own.
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "http_client.h"
+#include "local_time_caption.h"
+#include "process_usage.h"
+#include "window_fixture.h"
+
+using Response = LocalHttpServer::Response;
+Q_DECLARE_METATYPE(Response)
+
+namespace {
+
+const QByteArray kFixtureCaption = kCaptionPrefix + "2015年4月6日14时24分59秒";
+const std::string kMarkedPage = kFixtureTimePage;
+
+// The loop must never be away longer than this, nor leave input waiting.
+constexpr qint64 kLongestStallMs = 50;
+// What the process may gain while one page is refreshed for a few seconds,
+// after the window and the first fetch have settled.
+constexpr long kMemoryGrowthKiB = 4 * 1024;
+
+std::string withZero(std::string_view before, std::string_view after) {
+    return std::string(before) + '\0' + std::string(after);
+}
+
+// Every byte from 0x80 to 0xFF, over and over.
+std::string highBytes(std::size_t count) {
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>(0x80 + i % 0x80);
+    return bytes;
+}
+
+// Watches the event loop while the window runs: the longest gap between ticks
+// of a 5 ms timer, how long a posted keystroke waits for its box, and every
+// caption 标签12 shows at each tick, checked by `captionOk`.
+class LoopWatch : public QObject {
+public:
+    LoopWatch(QWidget* keyTarget, std::function<bool(const QByteArray&)> captionOk,
+              std::function<QByteArray()> caption)
+        : m_keyTarget(keyTarget), m_captionOk(std::move(captionOk)), m_caption(std::move(caption)) {
+        m_keyTarget->installEventFilter(this);
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        connect(&m_ticker, &QTimer::timeout, this, [this] { tick(); });
+    }
+
+    // Runs the event loop for runMs, typing the digits of `keys` at even
+    // intervals into the key target.
+    void run(int runMs, const QString& keys) {
+        m_sinceTick.start();
+        m_ticker.start(5);
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            QTimer::singleShot(runMs * (i + 1) / (keys.size() + 1), this,
+                               [this, key = keys.at(i)] { postKey(key); });
+        QEventLoop loop;
+        QTimer::singleShot(runMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_ticker.stop();
+    }
+
+    qint64 longestGapMs() const { return m_longestGapMs; }
+    qint64 longestKeyWaitMs() const { return m_longestKeyWaitMs; }
+    int keysArrived() const { return m_keysArrived; }
+    int captionsSeen() const { return m_captionsSeen; }
+    // The first caption that failed the check, or empty.
+    const QByteArray& wrongCaption() const { return m_wrongCaption; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_keyTarget && event->type() == QEvent::KeyPress && m_keyPosted.isValid()) {
+            m_longestKeyWaitMs = std::max(m_longestKeyWaitMs, m_keyPosted.elapsed());
+            m_keyPosted.invalidate();
+            ++m_keysArrived;
+        }
+        return false;
+    }
+
+private:
+    void tick() {
+        m_longestGapMs = std::max(m_longestGapMs, m_sinceTick.restart());
+        const QByteArray caption = m_caption();
+        ++m_captionsSeen;
+        if (m_wrongCaption.isEmpty() && !m_captionOk(caption)) m_wrongCaption = caption;
+    }
+
+    void postKey(QChar digit) {
+        m_keyPosted.start();
+        QCoreApplication::postEvent(m_keyTarget,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(),
+                                                  Qt::NoModifier, QString(digit)));
+    }
+
+    QWidget* m_keyTarget;
+    std::function<bool(const QByteArray&)> m_captionOk;
+    std::function<QByteArray()> m_caption;
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    QElapsedTimer m_keyPosted;
+    qint64 m_longestGapMs = 0;
+    qint64 m_longestKeyWaitMs = 0;
+    int m_keysArrived = 0;
+    int m_captionsSeen = 0;
+    QByteArray m_wrongCaption;
+};
+
+}  // namespace
+
+class TestHostileTimePage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+        QVERIFY(m_files.isValid());
+    }
+
+    void cleanup() {
+        // A fetch of the last page may still be in flight; it must not run
+        // into the next page's measurements.
+        QVERIFY(QTest::qWaitFor(HttpClientIdle, 5000));
+    }
+
+    void windowStaysLive_data() {
+        QTest::addColumn<Response>("response");
+        QTest::addColumn<bool>("showsPageTime");
+        QTest::addColumn<int>("runMs");
+        QTest::addColumn<int>("requestsPerRefresh");
+
+        // Outlasts three refreshes, so more than one fetch reaches its time-out.
+        constexpr int kLong = 3000;
+        // Outlasts the refresh at the next tick.
+        constexpr int kShort = 1300;
+        const std::string ok = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
+
+        QTest::newRow("silent") << Response::silent() << false << kLong << 1;
+        QTest::newRow("one byte a second")
+            << Response::slow(Response::page(kMarkedPage).bytes, 1, 1000) << false << kLong << 1;
+        // The body is cut at the client's cap; what came before counts.
+        QTest::newRow("endless body behind the marker")
+            << Response::endless(ok + "\r\n" + kMarkedPage) << true << kShort << 1;
+        QTest::newRow("endless body without marker")
+            << Response::endless(ok + "\r\n<html>") << false << kShort << 1;
+        // What arrived before the reset is the page.
+        QTest::newRow("reset behind the marker")
+            << Response::resetAfter(ok + "Content-Length: 4096\r\n\r\n" + kMarkedPage + "<scr")
+            << true << kShort << 1;
+        QTest::newRow("reset inside the marker")
+            << Response::resetAfter(ok + "Content-Length: 4096\r\n\r\nwindow.baidu_time(14283")
+            << false << kShort << 1;
+        // The client gives up after five redirections.
+        QTest::newRow("redirect loop")
+            << Response::redirect("/special/time/") << false << kShort << 6;
+        // The file holds a readable page of its own (1 January 1970) that must
+        // never be read.
+        QTest::newRow("redirect to a file")
+            << Response::redirect("file://" + filePage("window.baidu_time(0)")) << false << kShort
+            << 1;
+        QTest::newRow("404 with the marker")
+            << Response::page(kMarkedPage, 404) << true << kShort << 1;
+        QTest::newRow("404 without marker")
+            << Response::page("<html>Not Found</html>", 404) << false << kShort << 1;
+        QTest::newRow("no bytes at all") << Response{""} << false << kShort << 1;
+        QTest::newRow("empty body") << Response::page("") << false << kShort << 1;
+        QTest::newRow("zero byte before the marker")
+            << Response::page(withZero("<p>", kMarkedPage)) << false << kShort << 1;
+        QTest::newRow("zero byte behind the marker")
+            << Response::page(withZero(kMarkedPage, "<p>")) << true << kShort << 1;
+        QTest::newRow("bytes 0x80 to 0xFF only")
+            << Response::page(highBytes(4096)) << false << kShort << 1;
+        // A lead byte takes the marker's "w" as its second byte.
+        QTest::newRow("lead byte before the marker")
+            << Response::page("\xB0" + kMarkedPage) << false << kShort << 1;
+        QTest::newRow("UTF-8 character before the marker")
+            << Response::page("\xE6\x97\xB6" + kMarkedPage) << false << kShort << 1;
+        QTest::newRow("two-byte character before the marker")
+            << Response::page("\xCA\xB1" + kMarkedPage) << true << kShort << 1;
+        QTest::newRow("lead byte hides the closing parenthesis")
+            << Response::page("window.baidu_time(1428301499000\xB0)") << false << kShort << 1;
+        // Ten-byte pieces 30 ms apart: the marker comes in four reads, well
+        // within one fetch's time limit.
+        QTest::newRow("marker split across reads")
+            << Response::slow(Response::page(kMarkedPage).bytes, 10, 30) << true << kShort << 1;
+    }
+
+    void windowStaysLive() {
+        QFETCH(Response, response);
+        QFETCH(bool, showsPageTime);
+        QFETCH(int, runMs);
+        QFETCH(int, requestsPerRefresh);
+
+        WindowFixture fixture;
+        fixture.timePage().setResponse("/special/time/", response);
+        QSignalSpy ticks(fixture.control<QTimer>(u"时钟1"_qs), &QTimer::timeout);
+        QVERIFY(fixture.start());
+        // Start-up waits a second at most for the first refresh; on a loaded
+        // machine the caption may come a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.text(Control::标签12).startsWith(kCaptionPrefix), 2000);
+
+        auto captionOk = [&](const QByteArray& caption) {
+            if (showsPageTime) return caption == kFixtureCaption;
+            const std::time_t now = std::time(nullptr);
+            return showsLocalTime(caption, now - 1, now);
+        };
+        auto* amount = fixture.control<QWidget>(u"编辑框1"_qs);
+        LoopWatch watch(amount, captionOk, [&] { return fixture.text(Control::标签12); });
+        const long residentBefore = residentKiB();
+        watch.run(runMs, u"3000"_qs);
+        const long grownKiB = residentKiB() - residentBefore;
+
+        // A click posted now is handled at once too.
+        auto* confirm = fixture.control<QAbstractButton>(u"按钮6"_qs);
+        QElapsedTimer clickWait;
+        qint64 clickWaitMs = -1;
+        connect(confirm, &QAbstractButton::clicked, this,
+                [&] { clickWaitMs = clickWait.elapsed(); });
+        clickWait.start();
+        QMetaObject::invokeMethod(confirm, "click", Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(clickWaitMs >= 0, 1000);
+
+        qInfo(
+            "longest gap %lld ms, key wait %lld ms, click wait %lld ms, %+ld KiB, "
+            "%d ticks, %zu requests",
+            watch.longestGapMs(), watch.longestKeyWaitMs(), clickWaitMs, grownKiB,
+            int(ticks.count()), fixture.timePage().requestCount());
+        QVERIFY2(watch.longestGapMs() < kLongestStallMs, QByteArray::number(watch.longestGapMs()));
+        QCOMPARE(watch.keysArrived(), 4);
+        QVERIFY2(watch.longestKeyWaitMs() < kLongestStallMs,
+                 QByteArray::number(watch.longestKeyWaitMs()));
+        QVERIFY2(clickWaitMs < kLongestStallMs, QByteArray::number(clickWaitMs));
+        QCOMPARE(fixture.text(Control::透明标签1), QByteArray("3000"));
+        QVERIFY2(grownKiB < kMemoryGrowthKiB, QByteArray::number(qlonglong(grownKiB)));
+
+        QVERIFY(watch.captionsSeen() > runMs / 5 / 4);
+        QVERIFY2(watch.wrongCaption().isEmpty(), watch.wrongCaption());
+        // One fetch per refresh (start-up's, then one per tick at most), each
+        // bounded in its requests.
+        const std::size_t requests = fixture.timePage().requestCount();
+        QVERIFY(requests >= 2);
+        QVERIFY2(requests <= std::size_t(requestsPerRefresh) * (ticks.count() + 1),
+                 QByteArray::number(qulonglong(requests)));
+    }
+
+private:
+    // A file holding `content`, as an absolute path.
+    std::string filePage(const std::string& content) {
+        const std::string path = m_files.filePath(u"page.html"_qs).toStdString();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    QTemporaryDir m_files;
+};
+
+QTEST_MAIN(TestHostileTimePage)
+#include "test_hostile_time_page.moc"

@@ -1,0 +1,30 @@
+#pragma once
+// What this process holds, as Linux reports it in /proc/self: its resident
+// memory and its open file descriptors. Long-run and hostile-page tests
+// compare these before and after; judging the numbers is left to them.
+
+#include <dirent.h>
+
+#include <fstream>
+#include <string>
+
+// VmRSS in KiB; -1 when /proc cannot be read.
+inline long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// The open file descriptors, not counting the one used to list them; -1 when
+// /proc cannot be read.
+inline int openFdCount() {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.') ++count;
+    ::closedir(dir);
+    return count - 1;
+}
