@@ -1,0 +1,111 @@
+// The real window with 时钟1 ticking every millisecond against a local time
+// page: ten thousand refreshes, after which the process holds no more memory
+// than after the first thousand and exactly the file descriptors it had then.
+// The page and the caption stay the same throughout; what could pile up is
+// in the fetches.
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QtTest>
+
+#include <vector>
+
+#include "http_client.h"
+#include "process_usage.h"
+#include "window_fixture.h"
+
+namespace {
+
+constexpr std::size_t kWarmUpRefreshes = 1000;
+constexpr std::size_t kRefreshes = 10000;
+constexpr long kMemoryGrowthKiB = 1024;
+// Well past what a loaded two-core machine needs, well inside CTest's limit.
+constexpr qint64 kRunLimitMs = 50000;
+
+const QByteArray kFixtureCaption = "当前北京时间为：2015年4月6日14时24分59秒";
+
+// QTest::qWait sleeps between its passes over the events, which would slow the
+// clock down to the pace of the test; the program runs a plain event loop.
+void runEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::vector<ControlDefinition> withClockPeriod(int periodMs) {
+    const std::span<const ControlDefinition> rows = windowDefinition();
+    std::vector<ControlDefinition> definition(rows.begin(), rows.end());
+    for (ControlDefinition& row : definition)
+        if (row.name == Control::时钟1) row.intervalMs = periodMs;
+    return definition;
+}
+
+}  // namespace
+
+class TestClockLongRun : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+    }
+
+    void tenThousandRefreshesKeepMemoryAndDescriptors() {
+        const std::vector<ControlDefinition> definition = withClockPeriod(1);
+        WindowFixture fixture(definition);
+        QElapsedTimer running;
+        running.start();
+        QVERIFY(fixture.start());
+        auto* clock = fixture.control<QTimer>(u"时钟1"_qs);
+
+        QVERIFY(refreshUntil(fixture, kWarmUpRefreshes, running));
+        clock->stop();
+        QVERIFY(settle(fixture));
+        const int descriptorsBefore = openFdCount();
+        const long residentBefore = residentKiB();
+        const qint64 warmUpMs = running.elapsed();
+
+        clock->start();
+        QVERIFY(refreshUntil(fixture, kRefreshes, running));
+        clock->stop();
+        QVERIFY(settle(fixture));
+        const long grownKiB = residentKiB() - residentBefore;
+
+        qInfo("%zu refreshes in %lld ms (warm-up %lld ms); %+ld KiB, %d -> %d descriptors",
+              m_refreshes, running.elapsed(), warmUpMs, grownKiB, descriptorsBefore, openFdCount());
+        QVERIFY2(grownKiB < kMemoryGrowthKiB, QByteArray::number(qlonglong(grownKiB)));
+        QCOMPARE(openFdCount(), descriptorsBefore);
+        QCOMPARE(fixture.text(Control::标签12), kFixtureCaption);
+    }
+
+private:
+    // Lets the clock run until the page has been asked for `count` times in
+    // all, counting the requests in batches so none are kept.
+    bool refreshUntil(WindowFixture& fixture, std::size_t count, const QElapsedTimer& running) {
+        while (m_refreshes < count) {
+            if (running.elapsed() > kRunLimitMs) {
+                qWarning("only %zu refreshes after %lld ms", m_refreshes, running.elapsed());
+                return false;
+            }
+            runEventLoop(20);
+            m_refreshes += fixture.timePage().takeRequests().size();
+        }
+        return true;
+    }
+
+    // Waits for the last fetch to end and for the server to have closed its
+    // side; true once the descriptors have stayed the same for 100 ms.
+    bool settle(WindowFixture& fixture) {
+        if (!QTest::qWaitFor(HttpClientIdle, 5000)) return false;
+        m_refreshes += fixture.timePage().takeRequests().size();
+        for (int count = openFdCount(), tries = 0; tries < 50; ++tries) {
+            runEventLoop(100);
+            if (std::exchange(count, openFdCount()) == count) return true;
+        }
+        return false;
+    }
+
+    std::size_t m_refreshes = 0;
+};
+
+QTEST_MAIN(TestClockLongRun)
+#include "test_clock_long_run.moc"
