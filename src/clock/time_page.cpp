@@ -30,13 +30,20 @@ bool matchesAt(std::string_view text, std::size_t at, std::string_view sought, b
 }
 
 // The 0-based index of the first match at a character start from `from`, or
-// kNotFound. A lead byte with nothing behind it ends the scan.
+// kNotFound. A lead byte with nothing behind it ends the scan. A page may be
+// as long as the HTTP client's cap and is scanned on the window's thread, so
+// the first byte is compared here before a whole match is tried.
 std::size_t find(std::string_view text, std::string_view sought, std::size_t from,
                  bool caseSensitive) {
+    const bool anyStart = sought.empty();
+    const char first = anyStart ? '\0' : caseSensitive ? sought[0] : foldAscii(sought[0]);
     for (std::size_t at = from; at < text.size();) {
-        if (isLeadByte(text[at]) && at + 1 == text.size()) return kNotFound;
-        if (matchesAt(text, at, sought, caseSensitive)) return at;
-        at += isLeadByte(text[at]) ? 2 : 1;
+        const char c = text[at];
+        if (isLeadByte(c) && at + 1 == text.size()) return kNotFound;
+        if ((anyStart || (caseSensitive ? c : foldAscii(c)) == first) &&
+            matchesAt(text, at, sought, caseSensitive))
+            return at;
+        at += isLeadByte(c) ? 2 : 1;
     }
     return kNotFound;
 }

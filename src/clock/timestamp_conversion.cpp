@@ -56,8 +56,18 @@ std::size_t whiteSpaceWidth(std::string_view text, std::size_t at) {
         case ' ':
             return 1;
         default:
-            return text.substr(at, 2) == kIdeographicSpace ? 2 : 0;
+            return text[at] == kIdeographicSpace[0] && at + 1 < text.size() &&
+                           text[at + 1] == kIdeographicSpace[1]
+                       ? 2
+                       : 0;
     }
+}
+
+// A line break, a single quote or a backslash. Tested byte by byte: a
+// timestamp may be as long as the page, and find_first_of calls memchr on its
+// set for every byte.
+bool breaksTheStatement(char c) {
+    return c == '\n' || c == '\r' || c == '\'' || c == '\\';
 }
 
 // White space at both ends removed, scanning by characters from the front so
@@ -181,7 +191,8 @@ std::optional<std::string> DateTextFromEngineText(std::string_view engineText) {
 std::optional<std::string> TimestampToDateText(std::string_view timestampText) {
     // Where a script engine would have failed on the statement, or read the
     // rest of the text as script, there is no date.
-    if (timestampText.find_first_of("\n\r'\\") != std::string_view::npos) return std::nullopt;
+    if (std::any_of(timestampText.begin(), timestampText.end(), breaksTheStatement))
+        return std::nullopt;
     const double value = stringToNumber(timestampText);
     if (!std::isfinite(value) || std::fabs(value) > kMaxTimeValue) return std::nullopt;
     const auto engineText = EngineDateText(static_cast<std::int64_t>(std::trunc(value)));
