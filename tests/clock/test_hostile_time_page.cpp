@@ -25,10 +25,14 @@ Q_DECLARE_METATYPE(Response)
 namespace {
 
 const QByteArray kFixtureCaption = kCaptionPrefix + "2015年4月6日14时24分59秒";
+// A row whose page gives no valid time: the caption is the machine's clock.
+const QByteArray kLocalTime;
 const std::string kMarkedPage = kFixtureTimePage;
+// Room for the marker and a little more inside the client's body cap.
+constexpr std::size_t kNearlyTheCap = kHttpBodyCap - 64;
 
 // The loop must never be away longer than this, nor leave input waiting.
-constexpr qint64 kLongestStallMs = 50;
+constexpr double kLongestStallMs = 50;
 // What the process may gain while one page is refreshed for a few seconds,
 // after the window and the first fetch have settled.
 constexpr long kMemoryGrowthKiB = 4 * 1024;
@@ -44,9 +48,28 @@ std::string highBytes(std::size_t count) {
     return bytes;
 }
 
+// Milliseconds on the calling thread's clock, less the time the thread stood
+// in the run queue: on a machine busy with other builds the scheduler's delays
+// are not the window's doing, and this clock leaves them out. Time spent
+// working or blocked in a call still counts.
+class OwnTime {
+public:
+    OwnTime() { m_wall.start(); }
+    double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
+    double ownMs() const {
+        const long long waited = runQueueWaitNs();
+        return wallMs() - (waited < 0 || m_waitedBefore < 0 ? 0 : (waited - m_waitedBefore) / 1e6);
+    }
+
+private:
+    QElapsedTimer m_wall;
+    long long m_waitedBefore = runQueueWaitNs();
+};
+
 // Watches the event loop while the window runs: the longest gap between ticks
 // of a 5 ms timer, how long a posted keystroke waits for its box, and every
-// caption 标签12 shows at each tick, checked by `captionOk`.
+// caption 标签12 shows at each tick, checked by `captionOk`. Gaps and waits
+// are measured on OwnTime; the longest gap by the wall clock is kept too.
 class LoopWatch : public QObject {
 public:
     LoopWatch(QWidget* keyTarget, std::function<bool(const QByteArray&)> captionOk,
@@ -60,7 +83,8 @@ public:
     // Runs the event loop for runMs, typing the digits of `keys` at even
     // intervals into the key target.
     void run(int runMs, const QString& keys) {
-        m_sinceTick.start();
+        m_lastTickOwn = m_time.ownMs();
+        m_lastTickWall = m_time.wallMs();
         m_ticker.start(5);
         for (qsizetype i = 0; i < keys.size(); ++i)
             QTimer::singleShot(runMs * (i + 1) / (keys.size() + 1), this,
@@ -71,8 +95,10 @@ public:
         m_ticker.stop();
     }
 
-    qint64 longestGapMs() const { return m_longestGapMs; }
-    qint64 longestKeyWaitMs() const { return m_longestKeyWaitMs; }
+    const OwnTime& time() const { return m_time; }
+    double longestGapMs() const { return m_longestGapMs; }
+    double longestWallGapMs() const { return m_longestWallGapMs; }
+    double longestKeyWaitMs() const { return m_longestKeyWaitMs; }
     int keysArrived() const { return m_keysArrived; }
     int captionsSeen() const { return m_captionsSeen; }
     // The first caption that failed the check, or empty.
@@ -80,9 +106,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_keyTarget && event->type() == QEvent::KeyPress && m_keyPosted.isValid()) {
-            m_longestKeyWaitMs = std::max(m_longestKeyWaitMs, m_keyPosted.elapsed());
-            m_keyPosted.invalidate();
+        if (watched == m_keyTarget && event->type() == QEvent::KeyPress && m_keyPosted >= 0) {
+            m_longestKeyWaitMs = std::max(m_longestKeyWaitMs, m_time.ownMs() - m_keyPosted);
+            m_keyPosted = -1;
             ++m_keysArrived;
         }
         return false;
@@ -90,14 +116,17 @@ protected:
 
 private:
     void tick() {
-        m_longestGapMs = std::max(m_longestGapMs, m_sinceTick.restart());
+        const double own = m_time.ownMs(), wall = m_time.wallMs();
+        m_longestGapMs = std::max(m_longestGapMs, own - std::exchange(m_lastTickOwn, own));
+        m_longestWallGapMs =
+            std::max(m_longestWallGapMs, wall - std::exchange(m_lastTickWall, wall));
         const QByteArray caption = m_caption();
         ++m_captionsSeen;
         if (m_wrongCaption.isEmpty() && !m_captionOk(caption)) m_wrongCaption = caption;
     }
 
     void postKey(QChar digit) {
-        m_keyPosted.start();
+        m_keyPosted = m_time.ownMs();
         QCoreApplication::postEvent(m_keyTarget,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(),
                                                   Qt::NoModifier, QString(digit)));
@@ -106,11 +135,14 @@ private:
     QWidget* m_keyTarget;
     std::function<bool(const QByteArray&)> m_captionOk;
     std::function<QByteArray()> m_caption;
+    OwnTime m_time;
     QTimer m_ticker;
-    QElapsedTimer m_sinceTick;
-    QElapsedTimer m_keyPosted;
-    qint64 m_longestGapMs = 0;
-    qint64 m_longestKeyWaitMs = 0;
+    double m_lastTickOwn = 0;
+    double m_lastTickWall = 0;
+    double m_keyPosted = -1;
+    double m_longestGapMs = 0;
+    double m_longestWallGapMs = 0;
+    double m_longestKeyWaitMs = 0;
     int m_keysArrived = 0;
     int m_captionsSeen = 0;
     QByteArray m_wrongCaption;
@@ -135,7 +167,8 @@ private slots:
 
     void windowStaysLive_data() {
         QTest::addColumn<Response>("response");
-        QTest::addColumn<bool>("showsPageTime");
+        // The page's caption, or kLocalTime.
+        QTest::addColumn<QByteArray>("caption");
         QTest::addColumn<int>("runMs");
         QTest::addColumn<int>("requestsPerRefresh");
 
@@ -145,59 +178,69 @@ private slots:
         constexpr int kShort = 1300;
         const std::string ok = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
 
-        QTest::newRow("silent") << Response::silent() << false << kLong << 1;
+        QTest::newRow("silent") << Response::silent() << kLocalTime << kLong << 1;
         QTest::newRow("one byte a second")
-            << Response::slow(Response::page(kMarkedPage).bytes, 1, 1000) << false << kLong << 1;
+            << Response::slow(Response::page(kMarkedPage).bytes, 1, 1000) << kLocalTime << kLong
+            << 1;
         // The body is cut at the client's cap; what came before counts.
         QTest::newRow("endless body behind the marker")
-            << Response::endless(ok + "\r\n" + kMarkedPage) << true << kShort << 1;
+            << Response::endless(ok + "\r\n" + kMarkedPage) << kFixtureCaption << kShort << 1;
         QTest::newRow("endless body without marker")
-            << Response::endless(ok + "\r\n<html>") << false << kShort << 1;
+            << Response::endless(ok + "\r\n<html>") << kLocalTime << kShort << 1;
         // What arrived before the reset is the page.
         QTest::newRow("reset behind the marker")
             << Response::resetAfter(ok + "Content-Length: 4096\r\n\r\n" + kMarkedPage + "<scr")
-            << true << kShort << 1;
+            << kFixtureCaption << kShort << 1;
         QTest::newRow("reset inside the marker")
             << Response::resetAfter(ok + "Content-Length: 4096\r\n\r\nwindow.baidu_time(14283")
-            << false << kShort << 1;
+            << kLocalTime << kShort << 1;
         // The client gives up after five redirections.
         QTest::newRow("redirect loop")
-            << Response::redirect("/special/time/") << false << kShort << 6;
+            << Response::redirect("/special/time/") << kLocalTime << kShort << 6;
         // The file holds a readable page of its own (1 January 1970) that must
         // never be read.
         QTest::newRow("redirect to a file")
-            << Response::redirect("file://" + filePage("window.baidu_time(0)")) << false << kShort
-            << 1;
+            << Response::redirect("file://" + filePage("window.baidu_time(0)")) << kLocalTime
+            << kShort << 1;
         QTest::newRow("404 with the marker")
-            << Response::page(kMarkedPage, 404) << true << kShort << 1;
+            << Response::page(kMarkedPage, 404) << kFixtureCaption << kShort << 1;
         QTest::newRow("404 without marker")
-            << Response::page("<html>Not Found</html>", 404) << false << kShort << 1;
-        QTest::newRow("no bytes at all") << Response{""} << false << kShort << 1;
-        QTest::newRow("empty body") << Response::page("") << false << kShort << 1;
+            << Response::page("<html>Not Found</html>", 404) << kLocalTime << kShort << 1;
+        QTest::newRow("no bytes at all") << Response{""} << kLocalTime << kShort << 1;
+        QTest::newRow("empty body") << Response::page("") << kLocalTime << kShort << 1;
         QTest::newRow("zero byte before the marker")
-            << Response::page(withZero("<p>", kMarkedPage)) << false << kShort << 1;
+            << Response::page(withZero("<p>", kMarkedPage)) << kLocalTime << kShort << 1;
         QTest::newRow("zero byte behind the marker")
-            << Response::page(withZero(kMarkedPage, "<p>")) << true << kShort << 1;
+            << Response::page(withZero(kMarkedPage, "<p>")) << kFixtureCaption << kShort << 1;
         QTest::newRow("bytes 0x80 to 0xFF only")
-            << Response::page(highBytes(4096)) << false << kShort << 1;
+            << Response::page(highBytes(4096)) << kLocalTime << kShort << 1;
         // A lead byte takes the marker's "w" as its second byte.
         QTest::newRow("lead byte before the marker")
-            << Response::page("\xB0" + kMarkedPage) << false << kShort << 1;
+            << Response::page("\xB0" + kMarkedPage) << kLocalTime << kShort << 1;
         QTest::newRow("UTF-8 character before the marker")
-            << Response::page("\xE6\x97\xB6" + kMarkedPage) << false << kShort << 1;
+            << Response::page("\xE6\x97\xB6" + kMarkedPage) << kLocalTime << kShort << 1;
         QTest::newRow("two-byte character before the marker")
-            << Response::page("\xCA\xB1" + kMarkedPage) << true << kShort << 1;
+            << Response::page("\xCA\xB1" + kMarkedPage) << kFixtureCaption << kShort << 1;
         QTest::newRow("lead byte hides the closing parenthesis")
-            << Response::page("window.baidu_time(1428301499000\xB0)") << false << kShort << 1;
+            << Response::page("window.baidu_time(1428301499000\xB0)") << kLocalTime << kShort << 1;
+        // The longest timestamps the cap lets through, read on the window's
+        // thread: a number too large for a time, and one that reads as 0.
+        QTest::newRow("a megabyte of digits")
+            << Response::page("window.baidu_time(" + std::string(kNearlyTheCap, '7') + ")")
+            << kLocalTime << kShort << 1;
+        QTest::newRow("a megabyte of zeros after the point")
+            << Response::page("window.baidu_time(0." + std::string(kNearlyTheCap, '0') + "1)")
+            << kCaptionPrefix + "1970年1月1日8时" << kShort << 1;
         // Ten-byte pieces 30 ms apart: the marker comes in four reads, well
         // within one fetch's time limit.
         QTest::newRow("marker split across reads")
-            << Response::slow(Response::page(kMarkedPage).bytes, 10, 30) << true << kShort << 1;
+            << Response::slow(Response::page(kMarkedPage).bytes, 10, 30) << kFixtureCaption
+            << kShort << 1;
     }
 
     void windowStaysLive() {
         QFETCH(Response, response);
-        QFETCH(bool, showsPageTime);
+        QFETCH(QByteArray, caption);
         QFETCH(int, runMs);
         QFETCH(int, requestsPerRefresh);
 
@@ -209,8 +252,9 @@ private slots:
         // machine the caption may come a moment later.
         QTRY_VERIFY_WITH_TIMEOUT(fixture.text(Control::标签12).startsWith(kCaptionPrefix), 2000);
 
+        const QByteArray& pageCaption = caption;
         auto captionOk = [&](const QByteArray& caption) {
-            if (showsPageTime) return caption == kFixtureCaption;
+            if (!pageCaption.isEmpty()) return caption == pageCaption;
             const std::time_t now = std::time(nullptr);
             return showsLocalTime(caption, now - 1, now);
         };
@@ -222,24 +266,24 @@ private slots:
 
         // A click posted now is handled at once too.
         auto* confirm = fixture.control<QAbstractButton>(u"按钮6"_qs);
-        QElapsedTimer clickWait;
-        qint64 clickWaitMs = -1;
+        const double clickPosted = watch.time().ownMs();
+        double clickWaitMs = -1;
         connect(confirm, &QAbstractButton::clicked, this,
-                [&] { clickWaitMs = clickWait.elapsed(); });
-        clickWait.start();
+                [&] { clickWaitMs = watch.time().ownMs() - clickPosted; });
         QMetaObject::invokeMethod(confirm, "click", Qt::QueuedConnection);
         QTRY_VERIFY_WITH_TIMEOUT(clickWaitMs >= 0, 1000);
 
         qInfo(
-            "longest gap %lld ms, key wait %lld ms, click wait %lld ms, %+ld KiB, "
-            "%d ticks, %zu requests",
-            watch.longestGapMs(), watch.longestKeyWaitMs(), clickWaitMs, grownKiB,
-            int(ticks.count()), fixture.timePage().requestCount());
-        QVERIFY2(watch.longestGapMs() < kLongestStallMs, QByteArray::number(watch.longestGapMs()));
+            "longest gap %.0f ms (%.0f ms by the wall clock), key wait %.0f ms, click wait "
+            "%.0f ms, %+ld KiB, %d ticks, %zu requests",
+            watch.longestGapMs(), watch.longestWallGapMs(), watch.longestKeyWaitMs(), clickWaitMs,
+            grownKiB, int(ticks.count()), fixture.timePage().requestCount());
+        QVERIFY2(watch.longestGapMs() < kLongestStallMs,
+                 QByteArray::number(watch.longestGapMs(), 'f', 1));
         QCOMPARE(watch.keysArrived(), 4);
         QVERIFY2(watch.longestKeyWaitMs() < kLongestStallMs,
-                 QByteArray::number(watch.longestKeyWaitMs()));
-        QVERIFY2(clickWaitMs < kLongestStallMs, QByteArray::number(clickWaitMs));
+                 QByteArray::number(watch.longestKeyWaitMs(), 'f', 1));
+        QVERIFY2(clickWaitMs < kLongestStallMs, QByteArray::number(clickWaitMs, 'f', 1));
         QCOMPARE(fixture.text(Control::透明标签1), QByteArray("3000"));
         QVERIFY2(grownKiB < kMemoryGrowthKiB, QByteArray::number(qlonglong(grownKiB)));
 

@@ -1,7 +1,8 @@
 #pragma once
-// What this process holds, as Linux reports it in /proc/self: its resident
-// memory and its open file descriptors. Long-run and hostile-page tests
-// compare these before and after; judging the numbers is left to them.
+// What this process holds and how it is scheduled, as Linux reports it in
+// /proc: its resident memory, its open file descriptors and how long a thread
+// waited for a CPU. Long-run and hostile-page tests compare these before and
+// after; judging the numbers is left to them.
 
 #include <dirent.h>
 
@@ -27,4 +28,15 @@ inline int openFdCount() {
         if (entry->d_name[0] != '.') ++count;
     ::closedir(dir);
     return count - 1;
+}
+
+// Nanoseconds the calling thread has spent runnable yet waiting for a CPU,
+// the second field of its schedstat; -1 when the kernel does not keep it.
+// On a machine busy with other work this is the part of a delay that is not
+// the thread's own doing.
+inline long long runQueueWaitNs() {
+    std::ifstream schedstat("/proc/thread-self/schedstat");
+    long long onCpu = 0, waiting = -1;
+    if (!(schedstat >> onCpu >> waiting)) return -1;
+    return waiting;
 }
