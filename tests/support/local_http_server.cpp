@@ -9,12 +9,20 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kPollMs = 20;
 constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+// How long the accept loop waits for a request before it hands the
+// connection to a thread, and the longest answer it sends itself: one that
+// fits the socket's buffers, so sending it never waits on the client.
+constexpr int kInlineWaitMs = 5;
+constexpr std::size_t kInlineAnswerBytes = 16 * 1024;
+// A connection thread waits for its request until the server stops.
+constexpr int kConnectionWaitMs = 24 * 60 * 60 * 1000;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -228,10 +236,32 @@ void LocalHttpServer::acceptLoop() {
         if (::poll(&listening, 1, kPollMs) <= 0) continue;
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        {
+            std::lock_guard lock(m_mutex);
+            m_openFds.insert(fd);
+        }
+        // A short answer to a request that is already there goes out from
+        // here: handing each connection to a thread of its own costs a long
+        // run more in wake-ups than the exchange itself. Anything else, and a
+        // request still on its way, gets a thread.
+        std::string head;
+        std::optional<Response> response;
+        if (readHead(fd, head, kInlineWaitMs)) {
+            response = responseFor(parseRequest(head.substr(0, head.find("\r\n\r\n"))));
+            if (response->mode == Response::Mode::Answer &&
+                response->bytes.size() <= kInlineAnswerBytes) {
+                sendAll(fd, response->bytes);
+                closeConnection(fd);
+                continue;
+            }
+        }
         // Held while the thread starts, so it is listed before it can finish.
         std::lock_guard lock(m_mutex);
-        m_openFds.insert(fd);
-        std::thread thread([this, fd] { serve(fd); });
+        std::thread thread([this, fd, head = std::move(head), response = std::move(response)] {
+            serve(fd, head, response);
+            std::lock_guard finished(m_mutex);
+            m_finishedThreads.push_back(std::this_thread::get_id());
+        });
         const std::thread::id id = thread.get_id();
         m_connectionThreads.emplace(id, std::move(thread));
     }
@@ -255,66 +285,70 @@ LocalHttpServer::Response LocalHttpServer::responseFor(const Request& request) {
     return it != m_byPath.end() ? it->second : m_default;
 }
 
-void LocalHttpServer::serve(int fd) {
-    // Reads the request head; a GET carries no body.
-    std::string head;
-    bool complete = false;
-    while (!stopping() && head.size() < kMaxRequestBytes) {
+bool LocalHttpServer::readHead(int fd, std::string& head, int waitMs) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (!stopping() && head.size() < kMaxRequestBytes &&
+           std::chrono::steady_clock::now() < until) {
         pollfd connection{fd, POLLIN, 0};
-        if (::poll(&connection, 1, kPollMs) <= 0) continue;
+        if (::poll(&connection, 1, std::min(waitMs, kPollMs)) <= 0) continue;
         char buffer[4096];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
+        if (n <= 0) return false;
         head.append(buffer, static_cast<std::size_t>(n));
-        if (head.find("\r\n\r\n") != std::string::npos) {
-            complete = true;
-            break;
-        }
+        if (head.find("\r\n\r\n") != std::string::npos) return true;
     }
+    return false;
+}
 
-    if (complete) {
-        const Response response = responseFor(parseRequest(head.substr(0, head.find("\r\n\r\n"))));
-        switch (response.mode) {
-            case Response::Mode::Answer:
-                sendAll(fd, response.bytes);
-                break;
-            case Response::Mode::Silent:
-                // Held open until the client gives up or the server stops.
-                while (!stopping()) {
-                    pollfd connection{fd, POLLIN, 0};
-                    if (::poll(&connection, 1, kPollMs) <= 0) continue;
-                    char buffer[256];
-                    if (::recv(fd, buffer, sizeof buffer, 0) <= 0) break;
-                }
-                break;
-            case Response::Mode::Slow:
-                for (std::size_t at = 0; at < response.bytes.size() && !stopping();
-                     at += response.pieceSize) {
-                    if (!sendAll(fd,
-                                 std::string_view(response.bytes).substr(at, response.pieceSize)))
-                        break;
-                    pause(response.pauseMs);
-                }
-                break;
-            case Response::Mode::Endless: {
-                const std::string filler(64 * 1024, 'x');
-                if (sendAll(fd, response.bytes))
-                    while (!stopping() && sendAll(fd, filler)) {
-                    }
-                break;
-            }
-            case Response::Mode::ResetMidway: {
-                sendAll(fd, response.bytes);
-                pause(response.pauseMs);
-                const linger hard{1, 0};
-                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-                break;
-            }
-        }
-    }
-
+void LocalHttpServer::closeConnection(int fd) {
     std::lock_guard lock(m_mutex);
     m_openFds.erase(fd);
     ::close(fd);
-    m_finishedThreads.push_back(std::this_thread::get_id());
+}
+
+void LocalHttpServer::serve(int fd, std::string head, std::optional<Response> response) {
+    // A GET carries no body, so its head is all there is to read.
+    if (!response && readHead(fd, head, kConnectionWaitMs))
+        response = responseFor(parseRequest(head.substr(0, head.find("\r\n\r\n"))));
+    if (response) answer(fd, *response);
+    closeConnection(fd);
+}
+
+void LocalHttpServer::answer(int fd, const Response& response) const {
+    switch (response.mode) {
+        case Response::Mode::Answer:
+            sendAll(fd, response.bytes);
+            break;
+        case Response::Mode::Silent:
+            // Held open until the client gives up or the server stops.
+            while (!stopping()) {
+                pollfd connection{fd, POLLIN, 0};
+                if (::poll(&connection, 1, kPollMs) <= 0) continue;
+                char buffer[256];
+                if (::recv(fd, buffer, sizeof buffer, 0) <= 0) break;
+            }
+            break;
+        case Response::Mode::Slow:
+            for (std::size_t at = 0; at < response.bytes.size() && !stopping();
+                 at += response.pieceSize) {
+                if (!sendAll(fd, std::string_view(response.bytes).substr(at, response.pieceSize)))
+                    break;
+                pause(response.pauseMs);
+            }
+            break;
+        case Response::Mode::Endless: {
+            const std::string filler(64 * 1024, 'x');
+            if (sendAll(fd, response.bytes))
+                while (!stopping() && sendAll(fd, filler)) {
+                }
+            break;
+        }
+        case Response::Mode::ResetMidway: {
+            sendAll(fd, response.bytes);
+            pause(response.pauseMs);
+            const linger hard{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            break;
+        }
+    }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// A real HTTP server on 127.0.0.1 for tests. It listens on a free port, serves
-// each connection on a thread of its own with canned responses chosen per
-// request, and records every request line and its headers. It knows nothing of
-// Qt, so tests may drive any client, blocking or not, against it.
+// A real HTTP server on 127.0.0.1 for tests. It listens on a free port, answers
+// with canned responses chosen per request, and records every request line and
+// its headers. A short answer to a prompt request goes out from the accept
+// loop; every other connection is served on a thread of its own. It knows
+// nothing of Qt, so tests may drive any client, blocking or not, against it.
 //
 // Responses are sent byte for byte as given, so a test controls the status
 // line, the headers and whether a Content-Length is there at all. How a
@@ -16,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -85,7 +87,14 @@ public:
 
 private:
     void acceptLoop();
-    void serve(int fd);
+    // Reads into head until it holds a whole request head; false when the
+    // client closes, waitMs pass or the server stops first.
+    bool readHead(int fd, std::string& head, int waitMs) const;
+    // Reads the rest of the request unless its response is already chosen,
+    // answers it and closes the connection.
+    void serve(int fd, std::string head, std::optional<Response> response);
+    void answer(int fd, const Response& response) const;
+    void closeConnection(int fd);
     void joinFinishedThreads();
     Response responseFor(const Request& request);
     bool stopping() const { return m_stop.load(); }
