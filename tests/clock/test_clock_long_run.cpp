@@ -72,7 +72,8 @@ private slots:
 
         qInfo("%zu refreshes in %lld ms (warm-up %lld ms); %+ld KiB, %d -> %d descriptors",
               m_refreshes, running.elapsed(), warmUpMs, grownKiB, descriptorsBefore, openFdCount());
-        QVERIFY2(grownKiB < kMemoryGrowthKiB, QByteArray::number(qlonglong(grownKiB)));
+        if (kResidentMemoryShowsLeaks)
+            QVERIFY2(grownKiB < kMemoryGrowthKiB, QByteArray::number(qlonglong(grownKiB)));
         QCOMPARE(openFdCount(), descriptorsBefore);
         QCOMPARE(fixture.text(Control::标签12), kFixtureCaption);
     }

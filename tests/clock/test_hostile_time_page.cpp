@@ -32,7 +32,13 @@ const std::string kMarkedPage = kFixtureTimePage;
 constexpr std::size_t kNearlyTheCap = kHttpBodyCap - 64;
 
 // The loop must never be away longer than this, nor leave input waiting.
+// Unoptimised and sanitised builds run the window's own work many times
+// slower; there the limit only tells a wait on the network from none.
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
 constexpr double kLongestStallMs = 50;
+#else
+constexpr double kLongestStallMs = 500;
+#endif
 // What the process may gain while one page is refreshed for a few seconds,
 // after the window and the first fetch have settled.
 constexpr long kMemoryGrowthKiB = 4 * 1024;
@@ -285,7 +291,8 @@ private slots:
                  QByteArray::number(watch.longestKeyWaitMs(), 'f', 1));
         QVERIFY2(clickWaitMs < kLongestStallMs, QByteArray::number(clickWaitMs, 'f', 1));
         QCOMPARE(fixture.text(Control::透明标签1), QByteArray("3000"));
-        QVERIFY2(grownKiB < kMemoryGrowthKiB, QByteArray::number(qlonglong(grownKiB)));
+        if (kResidentMemoryShowsLeaks)
+            QVERIFY2(grownKiB < kMemoryGrowthKiB, QByteArray::number(qlonglong(grownKiB)));
 
         QVERIFY(watch.captionsSeen() > runMs / 5 / 4);
         QVERIFY2(watch.wrongCaption().isEmpty(), watch.wrongCaption());

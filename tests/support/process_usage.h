@@ -40,3 +40,11 @@ inline long long runQueueWaitNs() {
     if (!(schedstat >> onCpu >> waiting)) return -1;
     return waiting;
 }
+
+// AddressSanitizer holds freed memory in quarantine, so there resident memory
+// grows without any leak and says nothing about one.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kResidentMemoryShowsLeaks = false;
+#else
+inline constexpr bool kResidentMemoryShowsLeaks = true;
+#endif
