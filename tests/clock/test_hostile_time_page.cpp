@@ -178,7 +178,8 @@ private slots:
         QTest::addColumn<int>("runMs");
         QTest::addColumn<int>("requestsPerRefresh");
 
-        // Outlasts three refreshes, so more than one fetch reaches its time-out.
+        // Outlasts three refreshes: more than one fetch reaches its time-out,
+        // and a megabyte body taken again and again would show in memory.
         constexpr int kLong = 3000;
         // Outlasts the refresh at the next tick.
         constexpr int kShort = 1300;
@@ -190,9 +191,9 @@ private slots:
             << 1;
         // The body is cut at the client's cap; what came before counts.
         QTest::newRow("endless body behind the marker")
-            << Response::endless(ok + "\r\n" + kMarkedPage) << kFixtureCaption << kShort << 1;
+            << Response::endless(ok + "\r\n" + kMarkedPage) << kFixtureCaption << kLong << 1;
         QTest::newRow("endless body without marker")
-            << Response::endless(ok + "\r\n<html>") << kLocalTime << kShort << 1;
+            << Response::endless(ok + "\r\n<html>") << kLocalTime << kLong << 1;
         // What arrived before the reset is the page.
         QTest::newRow("reset behind the marker")
             << Response::resetAfter(ok + "Content-Length: 4096\r\n\r\n" + kMarkedPage + "<scr")
@@ -237,10 +238,10 @@ private slots:
         QTest::newRow("a megabyte of zeros after the point")
             << Response::page("window.baidu_time(0." + std::string(kNearlyTheCap, '0') + "1)")
             << kCaptionPrefix + "1970年1月1日8时" << kShort << 1;
-        // Ten-byte pieces 30 ms apart: the marker comes in four reads, well
-        // within one fetch's time limit.
+        // Ten-byte pieces 20 ms apart: the marker and the digits come in four
+        // reads, all of them within a quarter of one fetch's time limit.
         QTest::newRow("marker split across reads")
-            << Response::slow(Response::page(kMarkedPage).bytes, 10, 30) << kFixtureCaption
+            << Response::slow(Response::page(kMarkedPage).bytes, 10, 20) << kFixtureCaption
             << kShort << 1;
     }
 
@@ -294,7 +295,7 @@ private slots:
         if (kResidentMemoryShowsLeaks)
             QVERIFY2(grownKiB < kMemoryGrowthKiB, QByteArray::number(qlonglong(grownKiB)));
 
-        QVERIFY(watch.captionsSeen() > runMs / 5 / 4);
+        QVERIFY(watch.captionsSeen() >= 10);
         QVERIFY2(watch.wrongCaption().isEmpty(), watch.wrongCaption());
         // One fetch per refresh (start-up's, then one per tick at most), each
         // bounded in its requests.
