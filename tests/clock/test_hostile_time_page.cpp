@@ -259,11 +259,10 @@ private slots:
         // machine the caption may come a moment later.
         QTRY_VERIFY_WITH_TIMEOUT(fixture.text(Control::标签12).startsWith(kCaptionPrefix), 2000);
 
-        const QByteArray& pageCaption = caption;
-        auto captionOk = [&](const QByteArray& caption) {
-            if (!pageCaption.isEmpty()) return caption == pageCaption;
+        auto captionOk = [&](const QByteArray& shown) {
+            if (!caption.isEmpty()) return shown == caption;
             const std::time_t now = std::time(nullptr);
-            return showsLocalTime(caption, now - 1, now);
+            return showsLocalTime(shown, now - 1, now);
         };
         auto* amount = fixture.control<QWidget>(u"编辑框1"_qs);
         LoopWatch watch(amount, captionOk, [&] { return fixture.text(Control::标签12); });
