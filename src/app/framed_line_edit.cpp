@@ -46,12 +46,19 @@ void setBlackOnWhite(QWidget* box) {
 FramedLineEdit::FramedLineEdit(EditFrame frame, QWidget* parent)
     : QLineEdit(parent), m_frame(frame) {
     setFrame(false);
+    // It paints every pixel of its box, so a caret blink repaints the box
+    // alone and not the group frame beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     const int width = frameWidth(frame);
     setTextMargins(width, width, width, width);
     setBlackOnWhite(this);
 }
 
 void FramedLineEdit::paintEvent(QPaintEvent* event) {
+    {
+        QPainter background(this);
+        background.fillRect(rect(), palette().base());
+    }
     QLineEdit::paintEvent(event);
     QPainter painter(this);
     switch (m_frame) {

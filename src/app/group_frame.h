@@ -13,9 +13,11 @@ public:
     QString title() const { return m_title; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_title;
     Qt::Alignment m_alignment = Qt::AlignLeft;
+    int m_captionWidth = -1;  // in the current font; -1 until laid out
 };
