@@ -77,7 +77,8 @@ void FramedLineEdit::paintEvent(QPaintEvent* event) {
 }
 
 void setEditFrame(QTextEdit* box, EditFrame frame) {
+    // A WinPanel is two pixels whatever the line width; the others take one.
     box->setFrameStyle(frameStyle(frame));
-    box->setLineWidth(frameWidth(frame) == 2 ? 2 : 1);
+    box->setLineWidth(1);
     setBlackOnWhite(box);
 }
