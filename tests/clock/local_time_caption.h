@@ -9,6 +9,8 @@
 #include "datetime_text.h"
 
 inline const QByteArray kCaptionPrefix("当前北京时间为：");
+// What the window fixture's time page (1428301499000) shows in UTC+8.
+inline const QByteArray kFixtureCaption = kCaptionPrefix + "2015年4月6日14时24分59秒";
 
 inline DateTime localDateTime(std::time_t t) {
     std::tm local{};

@@ -17,8 +17,6 @@ using Response = LocalHttpServer::Response;
 
 namespace {
 
-const QByteArray kFixtureCaption = kCaptionPrefix + "2015年4月6日14时24分59秒";
-
 bool clientIdle() {
     return HttpClientIdle();
 }

@@ -4,12 +4,12 @@
 // The page and the caption stay the same throughout; what could pile up is
 // in the fetches.
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QtTest>
 
 #include <vector>
 
 #include "http_client.h"
+#include "local_time_caption.h"
 #include "process_usage.h"
 #include "window_fixture.h"
 
@@ -20,16 +20,6 @@ constexpr std::size_t kRefreshes = 10000;
 constexpr long kMemoryGrowthKiB = 1024;
 // Well past what a loaded two-core machine needs, well inside CTest's limit.
 constexpr qint64 kRunLimitMs = 50000;
-
-const QByteArray kFixtureCaption = "当前北京时间为：2015年4月6日14时24分59秒";
-
-// QTest::qWait sleeps between its passes over the events, which would slow the
-// clock down to the pace of the test; the program runs a plain event loop.
-void runEventLoop(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 std::vector<ControlDefinition> withClockPeriod(int periodMs) {
     const std::span<const ControlDefinition> rows = windowDefinition();

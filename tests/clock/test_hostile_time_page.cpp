@@ -24,7 +24,6 @@ Q_DECLARE_METATYPE(Response)
 
 namespace {
 
-const QByteArray kFixtureCaption = kCaptionPrefix + "2015年4月6日14时24分59秒";
 // A row whose page gives no valid time: the caption is the machine's clock.
 const QByteArray kLocalTime;
 const std::string kMarkedPage = kFixtureTimePage;
@@ -95,9 +94,7 @@ public:
         for (qsizetype i = 0; i < keys.size(); ++i)
             QTimer::singleShot(runMs * (i + 1) / (keys.size() + 1), this,
                                [this, key = keys.at(i)] { postKey(key); });
-        QEventLoop loop;
-        QTimer::singleShot(runMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        runEventLoop(runMs);
         m_ticker.stop();
     }
 

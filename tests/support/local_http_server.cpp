@@ -247,7 +247,7 @@ void LocalHttpServer::acceptLoop() {
         std::string head;
         std::optional<Response> response;
         if (readHead(fd, head, kInlineWaitMs)) {
-            response = responseFor(parseRequest(head.substr(0, head.find("\r\n\r\n"))));
+            response = responseForHead(head);
             if (response->mode == Response::Mode::Answer &&
                 response->bytes.size() <= kInlineAnswerBytes) {
                 sendAll(fd, response->bytes);
@@ -271,6 +271,10 @@ void LocalHttpServer::pause(int ms) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!stopping() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, kPollMs)));
+}
+
+LocalHttpServer::Response LocalHttpServer::responseForHead(const std::string& head) {
+    return responseFor(parseRequest(head.substr(0, head.find("\r\n\r\n"))));
 }
 
 LocalHttpServer::Response LocalHttpServer::responseFor(const Request& request) {
@@ -308,8 +312,7 @@ void LocalHttpServer::closeConnection(int fd) {
 
 void LocalHttpServer::serve(int fd, std::string head, std::optional<Response> response) {
     // A GET carries no body, so its head is all there is to read.
-    if (!response && readHead(fd, head, kConnectionWaitMs))
-        response = responseFor(parseRequest(head.substr(0, head.find("\r\n\r\n"))));
+    if (!response && readHead(fd, head, kConnectionWaitMs)) response = responseForHead(head);
     if (response) answer(fd, *response);
     closeConnection(fd);
 }

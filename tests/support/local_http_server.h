@@ -97,6 +97,7 @@ private:
     void closeConnection(int fd);
     void joinFinishedThreads();
     Response responseFor(const Request& request);
+    Response responseForHead(const std::string& head);
     bool stopping() const { return m_stop.load(); }
     void pause(int ms) const;
 

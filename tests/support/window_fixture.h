@@ -5,6 +5,7 @@
 // answerNextModalBox() plays the person who closes the next message box.
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -67,6 +68,15 @@ private:
     LocalHttpServer m_timePage;
     std::unique_ptr<主窗口> m_window;
 };
+
+// Runs the event loop for ms as the program runs it. QTest::qWait sleeps
+// between its passes over the events, which would slow a fast clock down to
+// the pace of the test and hide how long the loop is away.
+inline void runEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // What a box or label shows, as Qt holds it.
 inline QString shownText(QWidget* widget) {
