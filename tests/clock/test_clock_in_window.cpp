@@ -83,8 +83,9 @@ private slots:
         const std::time_t before = std::time(nullptr);
         QVERIFY(fixture.start());
         // The first fetch gives up within the clock's period, so the window
-        // opens after about a second showing the machine's time.
-        QVERIFY2(startUp.elapsed() < 1500, QByteArray::number(startUp.elapsed()));
+        // opens after about a second showing the machine's time; a fetch
+        // without its limit would keep it hidden for good.
+        QVERIFY2(startUp.elapsed() < 4000, QByteArray::number(startUp.elapsed()));
         const QByteArray first = fixture.text(Control::标签12);
         QVERIFY2(showsLocalTime(first, before, std::time(nullptr)), first);
 

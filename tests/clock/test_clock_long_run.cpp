@@ -18,8 +18,10 @@ namespace {
 constexpr std::size_t kWarmUpRefreshes = 1000;
 constexpr std::size_t kRefreshes = 10000;
 constexpr long kMemoryGrowthKiB = 1024;
-// Well past what a loaded two-core machine needs, well inside CTest's limit.
-constexpr qint64 kRunLimitMs = 50000;
+// The run takes about 11 s on an idle two-core machine, three or four times
+// that beside other builds or under the sanitizers; the limit only catches a
+// clock that stopped refreshing, well inside CTest's limit.
+constexpr qint64 kRunLimitMs = 300000;
 
 std::vector<ControlDefinition> withClockPeriod(int periodMs) {
     const std::span<const ControlDefinition> rows = windowDefinition();

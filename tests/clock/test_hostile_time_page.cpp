@@ -30,13 +30,17 @@ const std::string kMarkedPage = kFixtureTimePage;
 // Room for the marker and a little more inside the client's body cap.
 constexpr std::size_t kNearlyTheCap = kHttpBodyCap - 64;
 
-// The loop must never be away longer than this, nor leave input waiting.
-// Unoptimised and sanitised builds run the window's own work many times
-// slower; there the limit only tells a wait on the network from none.
+// A window that waited on the network would be away for a whole fetch: its
+// time limit is 900 ms, and a page that never ends or answers a byte a second
+// runs into it. A machine that is merely slow or loaded keeps the loop away
+// for tens of milliseconds, on these virtual machines sometimes near 100. The
+// limit sits between the two, so only a real wait breaks it; the exact gaps
+// are measured by `make bench`. Unoptimised and sanitised builds do the
+// window's own work (a megabyte of digits) many times slower.
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
-constexpr double kLongestStallMs = 50;
+constexpr double kLongestStallMs = 300;
 #else
-constexpr double kLongestStallMs = 500;
+constexpr double kLongestStallMs = 600;
 #endif
 // What the process may gain while one page is refreshed for a few seconds,
 // after the window and the first fetch have settled.

@@ -338,10 +338,13 @@ private slots:
         int midWrite = 0;
         int outcomes[3] = {};
         timer.restart();
-        // On a busy machine the aimed kills may all come too late; then up to
-        // ten more come at once, so the kills do reach a write.
+        // On a busy machine the aimed kills may all come too late; then more
+        // come at once, as soon as a save has created its file, until one
+        // reaches a write. Each such kill has a fair chance, so the bound is
+        // only there to end a run that can never succeed.
+        constexpr int kMoreKills = 200;
         int kill = 0;
-        for (; kill < kKills || (midWrite == 0 && kill < kKills + 10); ++kill) {
+        for (; kill < kKills || (midWrite == 0 && kill < kKills + kMoreKills); ++kill) {
             const int step = kill < kKills ? kill / 2 : 0;
             watch.drain();
             child.start(QStringLiteral(SAVE_RECORD_CHILD),

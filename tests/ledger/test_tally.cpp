@@ -139,10 +139,15 @@ private slots:
         for (int press = 0; press < 2; ++press) {
             const QByteArray before = snapshot();
             QByteArray whileOpen;
+            // Looks once the notice is up, however long the machine takes to
+            // show it.
             QTimer peek;
-            peek.setSingleShot(true);
-            connect(&peek, &QTimer::timeout, [&] { whileOpen = snapshot(); });
-            peek.start(100);
+            connect(&peek, &QTimer::timeout, [&] {
+                if (!QApplication::activeModalWidget()) return;
+                peek.stop();
+                whileOpen = snapshot();
+            });
+            peek.start(10);
             auto notice = answerNextModalBox(300);
             QTest::mouseClick(fixture.control(u"按钮2"_qs), Qt::LeftButton);
             QVERIFY(notice->answered);

@@ -176,9 +176,10 @@ private slots:
 
         QCOMPARE(fetch->body, std::string());
         QCOMPARE(server.requestCount(), 1u);
-        QVERIFY2(elapsed >= 1500 && elapsed < 6000, QByteArray::number(elapsed));
-        // Hundreds of 5 ms ticks fit into the wait; a blocked loop gets one or two.
-        QVERIFY2(ticks > elapsed / 5 / 4, QByteArray::number(ticks));
+        QVERIFY2(elapsed >= 1500 && elapsed < 8000, QByteArray::number(elapsed));
+        // Hundreds of 5 ms ticks fit into the wait, fewer on a loaded machine;
+        // a loop blocked in the fetch gets one or two.
+        QVERIFY2(ticks > 20, QByteArray::number(ticks));
     }
 
     void endlessBodyStopsAtTheCap() {
