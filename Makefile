@@ -1,45 +1,60 @@
-# Front door: `make run` and `make test`. Both install what is missing first.
+# Front door: `make run` and `make test`. Each target first installs the
+# Debian packages it needs (scripts/install-deps), and gives the files it
+# writes back to the checkout's owner when run with sudo.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+OWNED := bash scripts/as-checkout-owner
+SOAK_RUNS ?= 20
 
-.PHONY: run test build deps asan bench clean
+.PHONY: run test program suite soak asan bench clean fuzz fuzz-smoke
 
-deps:
-	@bash scripts/install-deps
+# The program alone: the packages to build and run it, and its one target.
+program:
+	@bash scripts/install-deps run
+	$(OWNED) cmake --preset release -DBUILD_TESTING=OFF
+	$(OWNED) cmake --build --preset release -j $(JOBS) --target lanhe-ledger
 
-build: deps
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
+run: program
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then bash scripts/install-deps headless; fi
+	@$(OWNED) bash scripts/run-program build/bin/lanhe-ledger build/window.png
 
-run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display found: starting under xvfb-run."; \
-	  xvfb-run -a build/bin/lanhe-ledger; \
-	else build/bin/lanhe-ledger; fi
+# Everything the suite runs.
+suite:
+	@bash scripts/install-deps run test
+	$(OWNED) cmake --preset release -DBUILD_TESTING=ON
+	$(OWNED) cmake --build --preset release -j $(JOBS)
 
-test: build
-	ctest --preset release -j $(JOBS) --no-tests=error
+test: suite
+	$(OWNED) ctest --preset release -j $(JOBS) --no-tests=error
 
-asan: deps
-	cmake --preset asan
-	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS) --no-tests=error
+# The whole suite SOAK_RUNS times beside two CPU-bound processes.
+soak: suite
+	$(OWNED) bash scripts/soak $(SOAK_RUNS)
+
+asan:
+	@bash scripts/install-deps run test tools
+	$(OWNED) cmake --preset asan
+	$(OWNED) cmake --build --preset asan -j $(JOBS)
+	$(OWNED) ctest --preset asan -j $(JOBS) --no-tests=error
 
 # Figures against a bare Qt window and the C library, written into
 # docs/performance.md (see bench/run).
-bench: deps
-	cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench -j $(JOBS)
-	bash bench/run build-bench --write
+bench:
+	@bash scripts/install-deps run test tools
+	$(OWNED) cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=Release
+	$(OWNED) cmake --build build-bench -j $(JOBS)
+	$(OWNED) bash bench/run build-bench --write
 
+# Removes the build trees; a 文本.ini or 文本.txt inside them stays.
 clean:
-	rm -rf build build-debug build-asan build-bench build-fuzz
+	@bash scripts/clean
 
 # Fuzzing with libFuzzer (clang): scripts/fuzz builds the targets of fuzz/ in
 # build-fuzz/ and runs each for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-.PHONY: fuzz fuzz-smoke
-fuzz: deps
-	JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
-fuzz-smoke: deps
-	JOBS=$(JOBS) bash scripts/fuzz 10
+fuzz:
+	@bash scripts/install-deps run tools
+	$(OWNED) env JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
+fuzz-smoke:
+	@bash scripts/install-deps run tools
+	$(OWNED) env JOBS=$(JOBS) bash scripts/fuzz 10
