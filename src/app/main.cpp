@@ -5,7 +5,7 @@
 
 #include "application.h"
 #include "main_window.h"
-#include "program_directory.h"
+#include "data_directory.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
     // Lets the desktop match the window to lanhe-ledger.desktop and its icon.
     QGuiApplication::setDesktopFileName(u"lanhe-ledger"_qs);
     QApplication::setFont(interfaceFont());
-    return runMainWindow(ProgramDirectory());
+    return runMainWindow(DataDirectory());
 }

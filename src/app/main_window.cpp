@@ -29,9 +29,9 @@ QFont interfaceFont() {
     return font;
 }
 
-主窗口::主窗口(std::string programDirectory, std::optional<std::string> timePageHost,
+主窗口::主窗口(std::string dataDirectory, std::optional<std::string> timePageHost,
                std::span<const ControlDefinition> definition)
-    : m_programDirectory(std::move(programDirectory)), m_definition(definition) {
+    : m_dataDirectory(std::move(dataDirectory)), m_definition(definition) {
     auto showCaption = [this](const std::string& caption) {
         WriteControlText(Control::标签12, caption);
         if (m_startWait && !m_clock->busy()) m_startWait->quit();
@@ -109,7 +109,7 @@ void 主窗口::runOperation(Operation operation) {
             Tally(*this);
             break;
         case Operation::SaveRecord:
-            SaveRecord(*this, m_programDirectory);
+            SaveRecord(*this, m_dataDirectory);
             break;
         case Operation::RefreshClock:
             m_clock->RefreshClock();
@@ -146,7 +146,7 @@ void 主窗口::waitForClock() {
 void 主窗口::start() {
     m_clock->RefreshClock();
     waitForClock();
-    LoadTotal(*this, m_programDirectory);
+    LoadTotal(*this, m_dataDirectory);
 
     const WindowSettings& settings = windowSettings();
     move(centredOrigin(screen()->geometry().size(), {settings.width, settings.height}));

@@ -24,7 +24,7 @@ public:
     // Builds the window and every control hidden, and starts 时钟1. The clock
     // asks timePageHost ("host" or "host:port"), by default the host fixed at
     // build time. Throws WindowDefinitionError when the definition is faulty.
-    explicit 主窗口(std::string programDirectory,
+    explicit 主窗口(std::string dataDirectory,
                     std::optional<std::string> timePageHost = std::nullopt,
                     std::span<const ControlDefinition> definition = windowDefinition());
     ~主窗口() override;
@@ -49,7 +49,7 @@ private:
     void waitForClock();
     void fitFrame();
 
-    std::string m_programDirectory;
+    std::string m_dataDirectory;
     std::span<const ControlDefinition> m_definition;
     ControlObjects m_controls{};
     std::vector<InputFilter*> m_inputFilters;

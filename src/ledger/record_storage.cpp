@@ -1,5 +1,6 @@
 #include "record_storage.h"
 
+#include "data_directory.h"
 #include "profile_file.h"
 #include "text_encoding.h"
 
@@ -12,15 +13,19 @@ std::string pathIn(const std::string& directory, const char8_t* fileName) {
 
 }  // namespace
 
-void LoadTotal(ControlTexts& window, const std::string& programDirectory) {
-    std::string path = pathIn(programDirectory, u8"文本.ini");
+void LoadTotal(ControlTexts& window, const std::string& dataDirectory) {
+    std::string path = pathIn(dataDirectory, u8"文本.ini");
     window.WriteControlText(Control::透明标签1, ReadProfileValue(path, "保存", "数据"));
 }
 
-void SaveRecord(ControlTexts& window, const std::string& programDirectory) {
-    std::string path = pathIn(programDirectory, u8"文本.txt");
-    ProfileWriteResult result = WriteProfileValue(path, "金额消费记录", "金额消费",
-                                                  window.ReadControlText(Control::编辑框2));
+void SaveRecord(ControlTexts& window, const std::string& dataDirectory) {
+    std::string path = pathIn(dataDirectory, u8"文本.txt");
+    // An installed program's data directory appears with its first record.
+    ProfileWriteResult result;
+    result.reason = MakeDataDirectory(dataDirectory);
+    if (result.reason.empty())
+        result = WriteProfileValue(path, "金额消费记录", "金额消费",
+                                   window.ReadControlText(Control::编辑框2));
     if (result.written) {
         window.ShowMessage("数据已保存！", 0);
         return;

@@ -132,6 +132,19 @@ private slots:
         QCOMPARE(bytes(nextStart.texts[Control::透明标签1]), QByteArray("1000"));
     }
 
+    // An installed program's data directory does not exist before the first
+    // save, nor perhaps its parents (~/.local/share on a fresh account).
+    void firstSaveCreatesTheDataDirectory() {
+        const QString nested = m_dir + u"/.local/share/lanhe-ledger"_qs;
+        TextStore window;
+        window.texts[Control::编辑框2] = "吃饭：12";
+        SaveRecord(window, QFile::encodeName(nested).toStdString());
+        QCOMPARE(readBytes(nested + u"/"_qs + QString::fromUtf8(u8(u8"文本.txt"))),
+                 QByteArray("[金额消费记录]\r\n金额消费=吃饭：12\r\n"));
+        QCOMPARE(window.messages.size(), 1u);
+        QCOMPARE(bytes(window.messages[0].text), QByteArray("数据已保存！"));
+    }
+
     // A 文本.txt that is a directory cannot be replaced: the box says so with
     // the path and the reason, nothing claims the record was saved, and the
     // notebook keeps its text.
