@@ -1,10 +1,71 @@
 #include "application.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "main_window.h"
 #include "message_box.h"
+#include "qt_text.h"
+
+namespace {
+
+// A message held back with copies of what its context points to.
+struct HeldMessage {
+    QtMsgType type;
+    std::string file, function, category;
+    int line;
+    QString text;
+};
+
+std::vector<HeldMessage>* g_held = nullptr;
+
+void writeToStandardError(const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void duringStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        g_held->push_back({type, context.file ? context.file : "",
+                           context.function ? context.function : "",
+                           context.category ? context.category : "", context.line, message});
+        return;
+    }
+    QString reason;
+    for (const HeldMessage& held : *g_held) {
+        reason += held.category.empty() || held.category == "default"
+                      ? held.text
+                      : QString::fromStdString(held.category) + u": "_qs + held.text;
+        reason += u'\n';
+    }
+    writeToStandardError(qtLines(kLoadFailureText) + reason + message + u'\n');
+    // Returning would let Qt abort; no exit handlers run either, as none of
+    // the program's state is worth tearing down.
+    std::_Exit(-1);
+}
+
+}  // namespace
+
+StartFailureGuard::StartFailureGuard() {
+    g_held = new std::vector<HeldMessage>;
+    m_previous = qInstallMessageHandler(duringStart);
+}
+
+StartFailureGuard::~StartFailureGuard() {
+    qInstallMessageHandler(m_previous);
+    for (const HeldMessage& held : *g_held) {
+        const QMessageLogContext context(held.file.c_str(), held.line, held.function.c_str(),
+                                         held.category.c_str());
+        m_previous(held.type, context, held.text);
+    }
+    delete std::exchange(g_held, nullptr);
+}
 
 int runMainWindow(const std::string& dataDirectory, std::optional<std::string> timePageHost,
                   std::span<const ControlDefinition> definition) {

@@ -1,7 +1,9 @@
 #pragma once
 // Runs the program's one window: builds 主窗口 on the data directory,
-// starts it and runs the event loop. Needs a QApplication.
+// starts it and runs the event loop. Needs a QApplication, whose own start
+// (the display, the platform plugin) StartFailureGuard watches.
 
+#include <QtGlobal>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,3 +15,20 @@
 int runMainWindow(const std::string& dataDirectory,
                   std::optional<std::string> timePageHost = std::nullopt,
                   std::span<const ControlDefinition> definition = windowDefinition());
+
+// While one exists, a fatal message from Qt (no display, a display that
+// cannot be reached, a platform plugin that cannot load) ends the process
+// with exit code -1 after writing the load-failure text, Qt's messages so far
+// and the fatal one to standard error, instead of aborting with a core dump.
+// Qt's other messages wait meanwhile, so the failure text comes first; they
+// go to the handler before it when the guard ends. One guard at a time.
+class StartFailureGuard {
+public:
+    StartFailureGuard();
+    ~StartFailureGuard();
+    StartFailureGuard(const StartFailureGuard&) = delete;
+    StartFailureGuard& operator=(const StartFailureGuard&) = delete;
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};

@@ -2,13 +2,18 @@
 #include <QApplication>
 #include <QIcon>
 #include <clocale>
+#include <optional>
 
 #include "application.h"
-#include "main_window.h"
 #include "data_directory.h"
+#include "main_window.h"
 
 int main(int argc, char** argv) {
+    // Without a display or a platform plugin Qt cannot start at all; the
+    // program then says so and ends with -1 rather than a core dump.
+    std::optional<StartFailureGuard> guard(std::in_place);
     QApplication application(argc, argv);
+    guard.reset();
     // Qt takes the locale from the environment; number texts always use ".".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setWindowIcon(QIcon(u":/lanhe-ledger.png"_qs));

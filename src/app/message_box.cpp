@@ -20,5 +20,5 @@ void showMessageBox(std::string_view text, std::string_view caption) {
 }
 
 void showLoadFailure() {
-    run(QMessageBox::Critical, "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", "错误");
+    run(QMessageBox::Critical, kLoadFailureText, "错误");
 }
