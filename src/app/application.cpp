@@ -1,6 +1,10 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -65,6 +69,18 @@ StartFailureGuard::~StartFailureGuard() {
         m_previous(held.type, context, held.text);
     }
     delete std::exchange(g_held, nullptr);
+}
+
+void setUpApplication() {
+    // Qt takes the locale from the environment; number texts always use ".".
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setWindowIcon(QIcon(u":/lanhe-ledger.png"_qs));
+    // Lets the desktop match the window to lanhe-ledger.desktop and its icon.
+    QGuiApplication::setDesktopFileName(u"lanhe-ledger"_qs);
+    QApplication::setFont(interfaceFont());
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(u"qtbase_zh_CN"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
 }
 
 int runMainWindow(const std::string& dataDirectory, std::optional<std::string> timePageHost,

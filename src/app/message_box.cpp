@@ -1,6 +1,8 @@
 #include "message_box.h"
 
+#include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "qt_text.h"
 
@@ -10,6 +12,8 @@ void run(QMessageBox::Icon icon, std::string_view text, std::string_view caption
     // No owner window: the box is application modal.
     QMessageBox box(icon, qtText(caption), qtLines(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    // Some styles put a tick beside "确定"; the boxes show the word alone.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
 }
 

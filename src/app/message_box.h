@@ -5,7 +5,8 @@
 
 #include <string_view>
 
-// One OK button, no icon. The text's CR LF pairs are its line breaks.
+// One OK button, no icon in the box or on the button. The text's CR LF
+// pairs are its line breaks.
 void showMessageBox(std::string_view text, std::string_view caption);
 
 // What the program says when its window cannot be built: in a box with the

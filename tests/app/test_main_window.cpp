@@ -3,12 +3,15 @@
 // timer going on while a box is open, and closing.
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QTextEdit>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <utility>
 
+#include "application.h"
 #include "file_bytes.h"
 #include "main_window.h"
 #include "window_fixture.h"
@@ -39,6 +42,10 @@ private:
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    // As the program starts, with Qt's own texts in Chinese although the
+    // tests run in the C locale.
+    void initTestCase() { setUpApplication(); }
+
     void startUpFillsTheWindowBeforeShowingIt() {
         WindowFixture fixture;
         writeBytes(fixture.directory() + u"/文本.ini"_qs, "[保存]\r\n数据=3000\r\n");
@@ -231,6 +238,31 @@ private slots:
         QCOMPARE(seen->caption, shownCaption);
         QCOMPARE(seen->text, u"数据已保存！"_qs);
         QCOMPARE(seen->icon, QMessageBox::NoIcon);
+        QCOMPARE(seen->buttonText, u"确定"_qs);
+        QVERIFY(!seen->buttonHasIcon);
+    }
+
+    // The menus Qt gives the edit boxes speak Chinese as well.
+    void editMenusAreChinese_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one-line box") << u"编辑框1"_qs;
+        QTest::newRow("notebook") << u"编辑框2"_qs;
+    }
+    void editMenusAreChinese() {
+        QFETCH(QString, name);
+        WindowFixture fixture;
+        QWidget* box = fixture.control(name);
+        std::unique_ptr<QMenu> menu;
+        if (auto* line = qobject_cast<QLineEdit*>(box))
+            menu.reset(line->createStandardContextMenu());
+        else if (auto* notebook = qobject_cast<QTextEdit*>(box))
+            menu.reset(notebook->createStandardContextMenu());
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0);
+        QCOMPARE(texts, (QStringList{u"撤消(&U)"_qs, u"重做(&R)"_qs, u"剪切(&T)"_qs,
+                                     u"复制(&C)"_qs, u"粘贴(&P)"_qs, u"删除"_qs, u"全选"_qs}));
     }
 
     // While the tally's notice is open the window takes no input, but 时钟1

@@ -18,13 +18,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "application.h"
 #include "window_fixture.h"
 
 namespace {
@@ -112,8 +112,7 @@ int main(int argc, char** argv) {
 
     // As the program starts, including its number locale and font.
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setFont(interfaceFont());
+    setUpApplication();
 
     LocalHttpServer timePage;
     timePage.setResponse("/special/time/", LocalHttpServer::Response::page(kFixtureTimePage));

@@ -4,6 +4,7 @@
 // a fixed time page from a local server, started as the program starts it.
 // answerNextModalBox() plays the person who closes the next message box.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -92,6 +93,8 @@ struct ModalBoxSeen {
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString buttonText;
+    bool buttonHasIcon = false;
 };
 
 // Waits (events going on) for the next modal box, records it, keeps it open
@@ -121,6 +124,10 @@ inline std::shared_ptr<ModalBoxSeen> answerNextModalBox(int holdMs = 0, int time
             result->caption = box->windowTitle();
             result->text = box->text();
             result->icon = box->icon();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                result->buttonText = ok->text();
+                result->buttonHasIcon = !ok->icon().isNull();
+            }
         }
         QTimer::singleShot(holdMs, modal, [=] {
             if (box && box->button(QMessageBox::Ok))
