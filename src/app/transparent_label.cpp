@@ -11,6 +11,12 @@ void TransparentLabel::setText(const QString& text) {
     m_text = text;
     // Not opaque, so Qt repaints the parent beneath first.
     update();
+    if (m_onTextChanged) m_onTextChanged(m_text);
+}
+
+void TransparentLabel::onTextChanged(std::function<void(const QString&)> callback) {
+    m_onTextChanged = std::move(callback);
+    if (m_onTextChanged) m_onTextChanged(m_text);
 }
 
 void TransparentLabel::paintEvent(QPaintEvent*) {

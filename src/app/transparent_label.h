@@ -5,6 +5,7 @@
 // together with what lies beneath, leaving no trace of the old text.
 
 #include <QWidget>
+#include <functional>
 
 class TransparentLabel : public QWidget {
 public:
@@ -12,10 +13,14 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
+    // Called with the new text on every setText(), and at once with the
+    // present one; for names a screen reader reads.
+    void onTextChanged(std::function<void(const QString&)> callback);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_text;
+    std::function<void(const QString&)> m_onTextChanged;
 };

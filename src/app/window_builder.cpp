@@ -1,5 +1,6 @@
 #include "window_builder.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <string>
 
+#include "accessible_roles.h"
 #include "framed_line_edit.h"
 #include "group_frame.h"
 #include "qt_text.h"
@@ -135,6 +137,15 @@ QString accessibleNameOf(QString caption) {
     return caption.remove(u'↓').remove(u'：').trimmed();
 }
 
+// Qt 6.4 changes the name without a word to assistive technology, which
+// would then go on reading the old total.
+void renameForScreenReaders(QWidget* widget, const QString& name) {
+    if (widget->accessibleName() == name) return;
+    widget->setAccessibleName(name);
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace
 
 void checkDefinition(std::span<const ControlDefinition> definition) {
@@ -158,11 +169,18 @@ void checkDefinition(std::span<const ControlDefinition> definition) {
             fault(i, "input mode does not fit the kind");
         if (row.multiLine && row.kind != ControlKind::EditBox)
             fault(i, "only edit boxes are multi-line");
-        if (row.labelledBy &&
-            (row.kind != ControlKind::EditBox ||
-             static_cast<std::size_t>(*row.labelledBy) >= definition.size() ||
-             definition[static_cast<std::size_t>(*row.labelledBy)].kind != ControlKind::Label))
-            fault(i, "only a label names an edit box");
+        if (row.labelledBy) {
+            const auto by = static_cast<std::size_t>(*row.labelledBy);
+            const ControlKind namer =
+                by < definition.size() ? definition[by].kind : ControlKind::Timer;
+            const bool boxByLabel =
+                row.kind == ControlKind::EditBox && namer == ControlKind::Label;
+            const bool totalByCaption = row.kind == ControlKind::TransparentLabel &&
+                                        namer == ControlKind::GroupBox && row.parent &&
+                                        *row.parent == *row.labelledBy;
+            if (!boxByLabel && !totalByCaption)
+                fault(i, "only a label names an edit box, only its group box a transparent label");
+        }
     }
 }
 
@@ -196,10 +214,24 @@ ControlObjects buildControls(QWidget* window, std::span<const ControlDefinition>
         widget->setPalette(palette);
         objects[index] = widget;
     }
+    giveAccessibleRoles();
     for (const ControlDefinition& row : definition) {
         if (!row.labelledBy) continue;
-        auto* box = static_cast<QWidget*>(objects[static_cast<std::size_t>(row.name)]);
-        auto* label = static_cast<QLabel*>(objects[static_cast<std::size_t>(*row.labelledBy)]);
+        QObject* named = objects[static_cast<std::size_t>(row.name)];
+        QObject* namer = objects[static_cast<std::size_t>(*row.labelledBy)];
+        if (auto* total = dynamic_cast<TransparentLabel*>(named)) {
+            // The total shows on the frame line after the caption, so both
+            // read as one: "总金额：3000".
+            auto* group = static_cast<GroupFrame*>(namer);
+            total->onTextChanged([total, group, caption = group->title().trimmed()](
+                                     const QString& text) {
+                renameForScreenReaders(total, caption + text);
+                renameForScreenReaders(group, caption + text);
+            });
+            continue;
+        }
+        auto* box = static_cast<QWidget*>(named);
+        auto* label = static_cast<QLabel*>(namer);
         label->setBuddy(box);
         box->setAccessibleName(accessibleNameOf(label->text()));
     }

@@ -41,7 +41,8 @@ struct ControlDefinition {
     Alignment alignment = Alignment::Left;
     EditFrame frame = EditFrame::None;
     InputMode mode = InputMode::None;
-    // The label that names an edit box, for a screen reader.
+    // What names the control for a screen reader: the label beside an edit
+    // box, or the group box whose caption the transparent label ends.
     std::optional<Control> labelledBy{};
     bool multiLine = false;  // with both scroll bars; Enter starts a line
     int intervalMs = 0;      // timers only

@@ -1,6 +1,7 @@
 // The real main window on the offscreen platform: what start-up shows and
 // where, the control texts as the ledger sees them, message boxes, the clock's
 // timer going on while a box is open, and closing.
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -240,6 +241,36 @@ private slots:
         QCOMPARE(seen->icon, QMessageBox::NoIcon);
         QCOMPARE(seen->buttonText, u"确定"_qs);
         QVERIFY(!seen->buttonHasIcon);
+    }
+
+    // A screen reader walks the window's accessible tree: it finds the total
+    // after the caption it ends, as a static text and as the name of the
+    // group box, however the ledger last wrote it.
+    void totalIsNamedForAScreenReader_data() {
+        QTest::addColumn<QByteArray>("total");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("3000") << QByteArray("3000") << u"总金额：3000"_qs;
+        QTest::newRow("as stored") << QByteArray("3000元") << u"总金额：3000元"_qs;
+        QTest::newRow("none yet") << QByteArray() << u"总金额："_qs;
+    }
+    void totalIsNamedForAScreenReader() {
+        QFETCH(QByteArray, total);
+        QFETCH(QString, name);
+        WindowFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.window().WriteControlText(Control::透明标签1, "0");
+        fixture.window().WriteControlText(Control::透明标签1, total.toStdString());
+
+        QMultiMap<QAccessible::Role, QString> found;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            if (node->text(QAccessible::Name).startsWith(u"总金额"_qs))
+                found.insert(node->role(), node->text(QAccessible::Name));
+            for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(&fixture.window()));
+        QCOMPARE(found.values(QAccessible::StaticText), QStringList{name});
+        QCOMPARE(found.values(QAccessible::Grouping), QStringList{name});
+        QCOMPARE(found.size(), 2);
     }
 
     // The menus Qt gives the edit boxes speak Chinese as well.
