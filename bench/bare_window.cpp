@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
 #ifdef BARE_WITH_CURL
     curl_global_init(CURL_GLOBAL_DEFAULT);
 #endif
-    QFont font(u"WenQuanYi Micro Hei Mono"_qs);
-    font.setPixelSize(10);
+    QFont font(u"WenQuanYi Zen Hei Mono"_qs);
+    font.setPixelSize(11);
     QApplication::setFont(font);
     QWidget window;
     window.setWindowTitle(u"Bare window"_qs);

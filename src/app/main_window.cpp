@@ -20,12 +20,13 @@ QPoint centredOrigin(QSize screen, QSize window) {
 }
 
 QFont interfaceFont() {
-    // Its Latin characters are six pixels wide at this size, half as wide as
-    // the ideographs of the font the window's places were laid out for, so
-    // the clock text fits 标签12 and nine spaces leave room for the total
-    // at the end of 分组框1's caption.
-    QFont font(u"WenQuanYi Micro Hei Mono"_qs);
-    font.setPixelSize(10);
+    // A CJK face whose Latin letters are half as wide as its ideographs, at
+    // the largest size at which every caption fits its control: at 12 px the
+    // longest clock caption would take 252 of 标签12's 240 pixels. Nine
+    // spaces then leave 分组框1's caption just room for the total after
+    // "总金额：".
+    QFont font(u"WenQuanYi Zen Hei Mono"_qs);
+    font.setPixelSize(kInterfaceFontPixels);
     return font;
 }
 

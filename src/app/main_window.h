@@ -62,6 +62,9 @@ private:
 };
 
 // The one font of the window and its message boxes; no control has its own.
+// Its size is in pixels before the desktop's scaling (QT_SCALE_FACTOR, the X
+// resources' Xft.dpi), which enlarges it with the window.
+inline constexpr int kInterfaceFontPixels = 11;
 QFont interfaceFont();
 
 // The top-left corner that centres a window of the given size on a screen:

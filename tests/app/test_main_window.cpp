@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QtTest>
 #include <functional>
@@ -14,7 +16,9 @@
 
 #include "application.h"
 #include "file_bytes.h"
+#include "group_frame.h"
 #include "main_window.h"
+#include "qt_text.h"
 #include "window_fixture.h"
 
 Q_DECLARE_METATYPE(Control)
@@ -37,6 +41,14 @@ protected:
 private:
     std::function<void()> m_onShow;
 };
+
+// The room a control gives its caption: a tab the width of its tab, a group
+// box its top edge less the caption's inset at each end, any other its box.
+QSize roomForCaption(QWidget* control) {
+    if (auto* tabs = qobject_cast<QTabWidget*>(control)) return tabs->tabBar()->tabRect(0).size();
+    if (auto* group = dynamic_cast<GroupFrame*>(control)) return group->size() - QSize(16, 0);
+    return control->size();
+}
 
 }  // namespace
 
@@ -160,6 +172,61 @@ private slots:
         };
         QVERIFY(onTopAt({3, 10}));
         if (name == u"透明标签1"_qs) QVERIFY(!onTopAt({4, 1}));
+    }
+
+    // Each caption's ink, measured with the window's own font, fits the width
+    // and height its control gives it; the clock label's longest caption
+    // too. Full-width punctuation carries blank space, so the tight
+    // bounding rectangle is what must fit, not the advance.
+    void captionsFit_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        for (const ControlDefinition& row : windowDefinition()) {
+            if (!*row.text || row.kind == ControlKind::EditBox) continue;
+            const QString name = QString::fromUtf16(row.objectName);
+            QTest::newRow(qPrintable(name)) << name << qtText(row.text);
+        }
+        QTest::newRow("longest clock caption")
+            << u"标签12"_qs << u"当前北京时间为：2015年12月31日23时59分59秒"_qs;
+    }
+    void captionsFit() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        WindowFixture fixture;
+        QWidget* control = fixture.control(name);
+        QVERIFY(control);
+        QCOMPARE(control->font(), interfaceFont());
+        const QSize room = roomForCaption(control);
+        const QRect ink = QFontMetrics(control->font()).tightBoundingRect(caption);
+        QVERIFY2(ink.width() <= room.width() && ink.height() <= room.height(),
+                 qPrintable(u"%1 x %2 in %3 x %4"_qs.arg(ink.width()).arg(ink.height())
+                                .arg(room.width()).arg(room.height())));
+    }
+
+    // The total lies over the blank end of 分组框1's right-aligned caption:
+    // "总金额：" must end before it begins, and the caption reach under it.
+    void totalFollowsTheCaption() {
+        WindowFixture fixture;
+        auto* group = dynamic_cast<GroupFrame*>(fixture.control(u"分组框1"_qs));
+        QWidget* total = fixture.control(u"透明标签1"_qs);
+        QVERIFY(group && total);
+        const QFontMetrics metrics(group->font());
+        const int captionX = group->width() - 8 - metrics.horizontalAdvance(group->title());
+        const int wordsEnd = captionX + metrics.tightBoundingRect(u"总金额："_qs).right();
+        QVERIFY2(wordsEnd < total->x(), qPrintable(QString::number(wordsEnd)));
+        QVERIFY(captionX + metrics.horizontalAdvance(group->title()) > total->x());
+    }
+
+    // The font is the one meant, present on this machine, at 11 pixels or
+    // more, and one pixel larger the longest clock caption would not fit.
+    void fontIsTheLargestThatFits() {
+        const QFont font = interfaceFont();
+        QCOMPARE(QFontInfo(font).family(), u"WenQuanYi Zen Hei Mono"_qs);
+        QVERIFY(font.pixelSize() >= 11);
+        QFont larger = font;
+        larger.setPixelSize(font.pixelSize() + 1);
+        const QString longest = u"当前北京时间为：2015年12月31日23时59分59秒"_qs;
+        QVERIFY(QFontMetrics(larger).tightBoundingRect(longest).width() > 240);
     }
 
     // A red caption stays on its own control.
