@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 OWNED := bash scripts/as-checkout-owner
 SOAK_RUNS ?= 20
 
-.PHONY: run test program suite soak asan bench clean fuzz fuzz-smoke
+.PHONY: run test program suite soak asan bench clean fuzz fuzz-smoke package package-check
 
 # The program alone: the packages to build and run it, and its one target.
 program:
@@ -44,6 +44,20 @@ bench:
 	$(OWNED) cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=Release
 	$(OWNED) cmake --build build-bench -j $(JOBS)
 	$(OWNED) bash bench/run build-bench --write
+
+# The Debian package of the program, build/lanhe-ledger_<version>_amd64.deb
+# (cpack builds what the install rules need first).
+package: program
+	@bash scripts/install-deps package
+	$(OWNED) cpack --config build/CPackConfig.cmake -B build -G DEB
+
+# The package as Debian and a new user meet it: lintian, then a fresh
+# minimal Debian 12 in CHROOT (made with debootstrap when missing, outside
+# the checkout) where apt installs it, a normal user starts it and saves,
+# and apt removes it again. Needs root and Debian's mirror; takes minutes.
+CHROOT ?= /var/tmp/lanhe-ledger-bookworm
+package-check: package
+	bash scripts/check-package build/lanhe-ledger_*_amd64.deb $(CHROOT)
 
 # Removes the build trees; a 文本.ini or 文本.txt inside them stays.
 clean:

@@ -1,7 +1,6 @@
 #include "application.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <clocale>
@@ -74,7 +73,7 @@ StartFailureGuard::~StartFailureGuard() {
 void setUpApplication() {
     // Qt takes the locale from the environment; number texts always use ".".
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setWindowIcon(QIcon(u":/lanhe-ledger.png"_qs));
+    QApplication::setWindowIcon(applicationIcon());
     // Lets the desktop match the window to lanhe-ledger.desktop and its icon.
     QGuiApplication::setDesktopFileName(u"lanhe-ledger"_qs);
     QApplication::setFont(interfaceFont());

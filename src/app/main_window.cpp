@@ -30,6 +30,13 @@ QFont interfaceFont() {
     return font;
 }
 
+QIcon applicationIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(u":/lanhe-ledger-%1.png"_qs.arg(size), QSize(size, size));
+    return icon;
+}
+
 主窗口::主窗口(std::string dataDirectory, std::optional<std::string> timePageHost,
                std::span<const ControlDefinition> definition)
     : m_dataDirectory(std::move(dataDirectory)), m_definition(definition) {
@@ -43,7 +50,7 @@ QFont interfaceFont() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(qtText(settings.title));
-    setWindowIcon(QIcon(u":/lanhe-ledger.png"_qs));
+    setWindowIcon(applicationIcon());
     setFont(interfaceFont());
     // Without a frame the client area is the whole window; fitFrame() takes
     // the frame off once the window manager has given one.

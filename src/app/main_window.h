@@ -4,6 +4,7 @@
 // its control texts and message boxes. It keeps no values of its own: every
 // value lives in a control text.
 
+#include <QIcon>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -66,6 +67,10 @@ private:
 // resources' Xft.dpi), which enlarges it with the window.
 inline constexpr int kInterfaceFontPixels = 11;
 QFont interfaceFont();
+
+// The program's icon in each size it is drawn in, for the title bar and the
+// taskbar at any scale.
+QIcon applicationIcon();
 
 // The top-left corner that centres a window of the given size on a screen:
 // (screen - window) / 2, rounding toward zero, negative where the screen is
