@@ -171,13 +171,12 @@ void checkDefinition(std::span<const ControlDefinition> definition) {
             fault(i, "only edit boxes are multi-line");
         if (row.labelledBy) {
             const auto by = static_cast<std::size_t>(*row.labelledBy);
-            const ControlKind namer =
-                by < definition.size() ? definition[by].kind : ControlKind::Timer;
-            const bool boxByLabel =
-                row.kind == ControlKind::EditBox && namer == ControlKind::Label;
+            const std::optional<ControlKind> namer =
+                by < definition.size() ? std::optional(definition[by].kind) : std::nullopt;
+            const bool boxByLabel = row.kind == ControlKind::EditBox && namer == ControlKind::Label;
             const bool totalByCaption = row.kind == ControlKind::TransparentLabel &&
-                                        namer == ControlKind::GroupBox && row.parent &&
-                                        *row.parent == *row.labelledBy;
+                                        namer == ControlKind::GroupBox &&
+                                        row.parent == row.labelledBy;
             if (!boxByLabel && !totalByCaption)
                 fault(i, "only a label names an edit box, only its group box a transparent label");
         }
@@ -223,11 +222,11 @@ ControlObjects buildControls(QWidget* window, std::span<const ControlDefinition>
             // The total shows on the frame line after the caption, so both
             // read as one: "总金额：3000".
             auto* group = static_cast<GroupFrame*>(namer);
-            total->onTextChanged([total, group, caption = group->title().trimmed()](
-                                     const QString& text) {
-                renameForScreenReaders(total, caption + text);
-                renameForScreenReaders(group, caption + text);
-            });
+            total->onTextChanged(
+                [total, group, caption = group->title().trimmed()](const QString& text) {
+                    renameForScreenReaders(total, caption + text);
+                    renameForScreenReaders(group, caption + text);
+                });
             continue;
         }
         auto* box = static_cast<QWidget*>(named);

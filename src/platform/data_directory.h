@@ -9,10 +9,10 @@
 #include <string_view>
 
 // The rule behind DataDirectory(), on what the system reports:
-//   ("/home/a/ledger", writable)          -> "/home/a/ledger"
-//   ("/usr/bin", not writable, "", "/home/a")     -> "/home/a/.local/share/lanhe-ledger"
+//   ("/home/a/账本", writable, "", "/home/a")         -> "/home/a/账本"
+//   ("/usr/bin", not writable, "", "/home/a")        -> "/home/a/.local/share/lanhe-ledger"
 //   ("/usr/bin", not writable, "/x/data", "/home/a") -> "/x/data/lanhe-ledger"
-//   ("/usr/local/bin", writable, "", "/root")     -> "/root/.local/share/lanhe-ledger"
+//   ("/usr/local/bin", writable, "", "/root")        -> "/root/.local/share/lanhe-ledger"
 // A directory under /usr counts as installed even when writable: only root
 // writes there, and files it left would outlive the package. xdgDataHome is
 // ignored unless absolute (a relative one is invalid). Failure case: no home

@@ -199,8 +199,10 @@ private slots:
         const QSize room = roomForCaption(control);
         const QRect ink = QFontMetrics(control->font()).tightBoundingRect(caption);
         QVERIFY2(ink.width() <= room.width() && ink.height() <= room.height(),
-                 qPrintable(u"%1 x %2 in %3 x %4"_qs.arg(ink.width()).arg(ink.height())
-                                .arg(room.width()).arg(room.height())));
+                 qPrintable(u"%1 x %2 in %3 x %4"_qs.arg(ink.width())
+                                .arg(ink.height())
+                                .arg(room.width())
+                                .arg(room.height())));
     }
 
     // The total lies over the blank end of 分组框1's right-aligned caption:
@@ -359,8 +361,8 @@ private slots:
         QStringList texts;
         for (QAction* action : menu->actions())
             if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0);
-        QCOMPARE(texts, (QStringList{u"撤消(&U)"_qs, u"重做(&R)"_qs, u"剪切(&T)"_qs,
-                                     u"复制(&C)"_qs, u"粘贴(&P)"_qs, u"删除"_qs, u"全选"_qs}));
+        QCOMPARE(texts, (QStringList{u"撤消(&U)"_qs, u"重做(&R)"_qs, u"剪切(&T)"_qs, u"复制(&C)"_qs,
+                                     u"粘贴(&P)"_qs, u"删除"_qs, u"全选"_qs}));
     }
 
     // While the tally's notice is open the window takes no input, but 时钟1

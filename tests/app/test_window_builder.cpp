@@ -82,9 +82,8 @@ private slots:
             << Edit([](auto& rows) { rowOf(rows, Control::标签2).multiLine = true; });
         QTest::newRow("edit box named by a button")
             << Edit([](auto& rows) { rowOf(rows, Control::编辑框1).labelledBy = Control::按钮1; });
-        QTest::newRow("total named by another group box") << Edit([](auto& rows) {
-            rowOf(rows, Control::透明标签1).labelledBy = Control::分组框2;
-        });
+        QTest::newRow("total named by another group box") << Edit(
+            [](auto& rows) { rowOf(rows, Control::透明标签1).labelledBy = Control::分组框2; });
         QTest::newRow("label named by a label")
             << Edit([](auto& rows) { rowOf(rows, Control::标签1).labelledBy = Control::标签2; });
     }

@@ -35,9 +35,8 @@ private slots:
         const QString ledger = u"/home/a/账本"_qs;
         QTest::newRow("portable folder") << ledger << true << u"/x"_qs << u"/home/a"_qs << ledger;
         QTest::newRow("build tree in the root directory") << "" << true << "" << u"/r"_qs << "";
-        QTest::newRow("installed")
-            << u"/usr/bin"_qs << false << "" << u"/home/a"_qs
-            << u"/home/a/.local/share/lanhe-ledger"_qs;
+        QTest::newRow("installed") << u"/usr/bin"_qs << false << "" << u"/home/a"_qs
+                                   << u"/home/a/.local/share/lanhe-ledger"_qs;
         QTest::newRow("installed, XDG_DATA_HOME set")
             << u"/usr/local/bin"_qs << false << u"/x/数据/"_qs << u"/home/a"_qs
             << u"/x/数据/lanhe-ledger"_qs;
@@ -47,13 +46,14 @@ private slots:
         QTest::newRow("root's /usr is still installed")
             << u"/usr/local/bin"_qs << true << "" << u"/root"_qs
             << u"/root/.local/share/lanhe-ledger"_qs;
-        QTest::newRow("/usr itself") << u"/usr"_qs << true << "" << u"/"_qs
-                                     << u"/.local/share/lanhe-ledger"_qs;
-        QTest::newRow("/usrlocal is not /usr") << u"/usrlocal"_qs << true << "" << u"/r"_qs
-                                               << u"/usrlocal"_qs;
+        QTest::newRow("/usr itself")
+            << u"/usr"_qs << true << "" << u"/"_qs << u"/.local/share/lanhe-ledger"_qs;
+        QTest::newRow("/usrlocal is not /usr")
+            << u"/usrlocal"_qs << true << "" << u"/r"_qs << u"/usrlocal"_qs;
         QTest::newRow("read-only folder in home")
             << ledger << false << "" << u"/home/a"_qs << u"/home/a/.local/share/lanhe-ledger"_qs;
-        QTest::newRow("no home at all") << u"/opt/l"_qs << false << "" << "" << u"/opt/l"_qs;
+        QTest::newRow("no home at all") << u"/opt/l"_qs << false << ""
+                                        << "" << u"/opt/l"_qs;
         QTest::newRow("relative home") << u"/opt/l"_qs << false << "" << u"a"_qs << u"/opt/l"_qs;
     }
     void rule() {
@@ -62,7 +62,9 @@ private slots:
         QFETCH(QString, xdgDataHome);
         QFETCH(QString, home);
         QFETCH(QString, chosen);
-        const auto bytes = [](const QString& text) { return QFile::encodeName(text).toStdString(); };
+        const auto bytes = [](const QString& text) {
+            return QFile::encodeName(text).toStdString();
+        };
         QCOMPARE(QFile::decodeName(QByteArray::fromStdString(chooseDataDirectory(
                      bytes(program), writable, bytes(xdgDataHome), bytes(home)))),
                  chosen);
@@ -85,7 +87,8 @@ private slots:
         const QString bin = temp.filePath(u"程序"_qs);
         QVERIFY(QDir().mkpath(bin));
         const QString program = bin + u"/data_directory_child"_qs;
-        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + u"/data_directory_child"_qs, program));
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + u"/data_directory_child"_qs,
+                            program));
         QVERIFY(setMode(program, 0755));
         const bool asNobody = ::geteuid() == 0;
         QVERIFY(setMode(bin, writable ? 0777 : 0555));
