@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <string>
 
@@ -113,9 +114,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_keyTarget && event->type() == QEvent::KeyPress && m_keyPosted >= 0) {
-            m_longestKeyWaitMs = std::max(m_longestKeyWaitMs, m_time.ownMs() - m_keyPosted);
-            m_keyPosted = -1;
+        // After a stall two keys may wait at once; each is counted.
+        if (watched == m_keyTarget && event->type() == QEvent::KeyPress && !m_keysPosted.empty()) {
+            m_longestKeyWaitMs =
+                std::max(m_longestKeyWaitMs, m_time.ownMs() - m_keysPosted.front());
+            m_keysPosted.pop_front();
             ++m_keysArrived;
         }
         return false;
@@ -133,7 +136,7 @@ private:
     }
 
     void postKey(QChar digit) {
-        m_keyPosted = m_time.ownMs();
+        m_keysPosted.push_back(m_time.ownMs());
         QCoreApplication::postEvent(m_keyTarget,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(),
                                                   Qt::NoModifier, QString(digit)));
@@ -146,7 +149,7 @@ private:
     QTimer m_ticker;
     double m_lastTickOwn = 0;
     double m_lastTickWall = 0;
-    double m_keyPosted = -1;
+    std::deque<double> m_keysPosted;  // when each key not yet arrived was posted
     double m_longestGapMs = 0;
     double m_longestWallGapMs = 0;
     double m_longestKeyWaitMs = 0;
