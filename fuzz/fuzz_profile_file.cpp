@@ -1,11 +1,13 @@
-// Any file bytes through the settings-file layer: a value written into them
-// reads back as written, and every line of the sections of other names stays
-// as it was. Some inputs also go through a real file in a temporary directory.
+// Any file bytes through the settings-file layer: the text after a write is
+// as the rule of docs/behaviour.md says (what came before the key's line
+// kept, the key last), writing twice leaves one record whatever the first
+// value held, and a value written into them reads back as written. Some
+// inputs also go through a real file in a temporary directory.
 //
 // Names are kept to what the format can carry: no "[", "]", "=", CR or LF, no
 // blanks at either end, no ";" first in a key, and no lead byte left without
-// its trail byte at the end. Values carry no CR or LF, no blanks at either end
-// and no matching quotes around them.
+// its trail byte at the end. Values may be anything; those read back carry no
+// CR or LF, no blanks at either end and no matching quotes around them.
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "profile_file.h"
 #include "text_encoding.h"
@@ -86,21 +87,6 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::vector<std::string_view> linesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t stop = text.find_first_of("\r\n", start);
-        if (stop == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, stop - start));
-        start = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
-
 // The section name of a line whose first non-blank byte is "[".
 std::optional<std::string_view> sectionName(std::string_view line) {
     std::size_t at = 0;
@@ -118,25 +104,65 @@ std::optional<std::string_view> sectionName(std::string_view line) {
     return inside;
 }
 
-// Every line outside the sections called `section`, keys before the first
-// section included. Line ends are left out: the last line gains one when
-// something is written behind it.
-std::vector<std::string_view> otherLines(std::string_view text, std::string_view section) {
-    std::vector<std::string_view> kept;
-    bool ours = false;
-    for (std::string_view line : linesOf(text)) {
-        if (const std::optional<std::string_view> name = sectionName(line))
-            ours = sameName(*name, section);
-        if (!ours) kept.push_back(line);
+// The name of a key line: a line whose first non-blank byte is neither "["
+// nor ";" and that has "=" (the first as characters go), its name the part
+// before it without blanks at either end.
+std::optional<std::string_view> keyName(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size() && isBlank(line[at])) ++at;
+    if (at == line.size() || line[at] == '[' || line[at] == ';') return std::nullopt;
+    std::string_view rest = line.substr(at);
+    for (std::size_t i = 0; i < rest.size(); i += isLead(rest[i]) ? 2 : 1) {
+        if (rest[i] == '=') {
+            std::string_view name = rest.substr(0, i);
+            while (endsInBlank(name)) name.remove_suffix(1);
+            return name;
+        }
     }
-    return kept;
+    return std::nullopt;
 }
 
+// The rule of docs/behaviour.md, written out plainly: everything before the
+// first key line of that name in a section of that name is kept and the rest
+// gives way to the key line; a text without one keeps all of it and gains the
+// key at its end, under a section line unless its last section is the one.
+std::string expectedTextWith(std::string_view text, std::string_view section, std::string_view key,
+                             std::string_view value) {
+    bool ours = false;
+    std::size_t start = 0;
+    std::size_t keyLine = std::string_view::npos;
+    while (start < text.size() && keyLine == std::string_view::npos) {
+        std::size_t stop = text.find_first_of("\r\n", start);
+        if (stop == std::string_view::npos) stop = text.size();
+        const std::string_view line = text.substr(start, stop - start);
+        if (const std::optional<std::string_view> name = sectionName(line)) {
+            ours = sameName(*name, section);
+        } else if (const std::optional<std::string_view> name = keyName(line);
+                   ours && name && sameName(*name, key)) {
+            keyLine = start;
+        }
+        start = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    std::string expected(text.substr(0, keyLine));
+    if (keyLine == std::string_view::npos) {
+        if (!expected.empty() && expected.back() != '\r' && expected.back() != '\n')
+            expected += "\r\n";
+        if (!ours) expected += "[" + std::string(section) + "]\r\n";
+    }
+    return expected + std::string(key) + "=" + std::string(value) + "\r\n";
+}
+
+// Any value, line breaks and brackets included: the text is as the rule
+// says; a plain value reads back as written; and a second write leaves what
+// writing the second value alone would, so one record stays.
 void checkText(std::string_view before, std::string_view section, std::string_view key,
                std::string_view value) {
     const std::string after = profileTextWith(before, section, key, value);
-    if (profileValueIn(after, section, key) != value) std::abort();
-    if (otherLines(before, section) != otherLines(after, section)) std::abort();
+    if (after != expectedTextWith(before, section, key, value)) std::abort();
+    if (usableValue(value) && profileValueIn(after, section, key) != value) std::abort();
+    if (profileTextWith(after, section, key, "second") !=
+        profileTextWith(before, section, key, "second"))
+        std::abort();
 }
 
 bool isPrintableAscii(std::string_view s) {
@@ -171,12 +197,12 @@ void checkFile(std::string_view before, std::string_view section, std::string_vi
     const std::string oldBytes = fileBytes();
     if (!WriteProfileValue(g_path, section, key, value).written) std::abort();
     if (ReadProfileValue(g_path, section, key, "-") != value) std::abort();
-    // Lines taken out with an earlier multi-line value may change how the
-    // whole file reads; the other sections are compared where it does not.
+    // The file's text as the text layer would make it, in the file's own
+    // encoding.
     bool utf8Before = false, utf8After = false;
     const std::string oldText = textOfFile(oldBytes, utf8Before);
     const std::string newText = textOfFile(fileBytes(), utf8After);
-    if (utf8Before == utf8After && otherLines(oldText, section) != otherLines(newText, section))
+    if (utf8Before == utf8After && newText != profileTextWith(oldText, section, key, value))
         std::abort();
     std::remove(g_path.c_str());
 }
@@ -210,8 +236,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view before = rest;
 
     profileValueIn(before, section, key);
-    if (!usableName(section, false) || !usableName(key, true) || !usableValue(value)) return 0;
+    if (!usableName(section, false) || !usableName(key, true)) return 0;
     checkText(before, section, key, value);
+    if (!usableValue(value)) return 0;
 
     if ((data[3] & 1) && !section.empty() && !key.empty() && isPrintableAscii(section) &&
         isPrintableAscii(key) && isPrintableAscii(value))

@@ -15,7 +15,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "text_encoding.h"
 
@@ -23,25 +22,26 @@ namespace {
 
 // --- The text layer ---------------------------------------------------------
 
-struct Line {
-    std::string_view content;
-    std::string_view end;  // "\r\n", "\n", "\r" or "" for a last line without one
+// One line of a text, as offsets: [start, contentEnd) is its content and
+// [contentEnd, next) its line end ("\r\n", "\n", "\r", or none for a last
+// line without one). Lines are walked one at a time, never collected: the
+// memory a text costs does not depend on how many lines it has.
+struct LineSpan {
+    std::size_t start = 0;
+    std::size_t contentEnd = 0;
+    std::size_t next = 0;
 };
 
-std::vector<Line> splitLines(std::string_view text) {
-    std::vector<Line> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t stop = text.find_first_of("\r\n", start);
-        if (stop == std::string_view::npos) {
-            lines.push_back({text.substr(start), {}});
-            break;
-        }
-        std::size_t endLength = text.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
-        lines.push_back({text.substr(start, stop - start), text.substr(stop, endLength)});
-        start = stop + endLength;
-    }
-    return lines;
+// The line that begins at start (start < text.size()).
+LineSpan lineAt(std::string_view text, std::size_t start) {
+    const std::size_t stop = text.find_first_of("\r\n", start);
+    if (stop == std::string_view::npos) return {start, text.size(), text.size()};
+    const std::size_t endLength = text.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
+    return {start, stop, stop + endLength};
+}
+
+std::string_view contentOf(std::string_view text, const LineSpan& line) {
+    return text.substr(line.start, line.contentEnd - line.start);
 }
 
 // A byte of 0x80 or above starts a double-byte character with the next byte.
@@ -120,36 +120,30 @@ std::string_view unquoted(std::string_view value) {
     return value.substr(1, last - 1);
 }
 
-// Where a key stands: its line, and the first line after its value's end.
-struct KeyPlace {
-    std::size_t line = 0;
-    std::size_t valueEnd = 0;
+// What one pass over a text finds for a section and a key.
+struct KeyScan {
+    // The first key line of that name in a section of that name.
+    std::optional<LineSpan> keyLine;
+    // Whether the text's last section line names the section, so that a line
+    // added at the text's end falls into it.
+    bool endsInSection = false;
 };
 
-std::optional<std::size_t> findSection(const std::vector<Line>& lines, std::string_view section) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ParsedLine parsed = parseLine(lines[i].content);
-        if (parsed.kind == LineKind::Section && sameName(parsed.name, section)) return i;
-    }
-    return std::nullopt;
-}
-
-// The first key line of that name in a section of that name.
-std::optional<KeyPlace> findKey(const std::vector<Line>& lines, std::string_view section,
-                                std::string_view key) {
-    bool inSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ParsedLine parsed = parseLine(lines[i].content);
+KeyScan scanForKey(std::string_view text, std::string_view section, std::string_view key) {
+    KeyScan scan;
+    for (std::size_t start = 0; start < text.size();) {
+        const LineSpan line = lineAt(text, start);
+        const ParsedLine parsed = parseLine(contentOf(text, line));
         if (parsed.kind == LineKind::Section) {
-            inSection = sameName(parsed.name, section);
-        } else if (inSection && parsed.kind == LineKind::Key && sameName(parsed.name, key)) {
-            std::size_t end = i + 1;
-            while (end < lines.size() && parseLine(lines[end].content).kind != LineKind::Section)
-                ++end;
-            return KeyPlace{i, end};
+            scan.endsInSection = sameName(parsed.name, section);
+        } else if (scan.endsInSection && parsed.kind == LineKind::Key &&
+                   sameName(parsed.name, key)) {
+            scan.keyLine = line;
+            return scan;
         }
+        start = line.next;
     }
-    return std::nullopt;
+    return scan;
 }
 
 // --- The file layer ---------------------------------------------------------
@@ -342,48 +336,28 @@ std::string_view skipControlBytes(std::string_view text) {
 
 std::optional<std::string> profileValueIn(std::string_view text, std::string_view section,
                                           std::string_view key) {
-    std::vector<Line> lines = splitLines(text);
-    std::optional<KeyPlace> place = findKey(lines, section, key);
-    if (!place) return std::nullopt;
-    return std::string(unquoted(parseLine(lines[place->line].content).value));
+    const KeyScan scan = scanForKey(text, section, key);
+    if (!scan.keyLine) return std::nullopt;
+    return std::string(unquoted(parseLine(contentOf(text, *scan.keyLine)).value));
 }
 
 std::string profileTextWith(std::string_view text, std::string_view section, std::string_view key,
                             std::string_view value) {
-    std::vector<Line> lines = splitLines(text);
-    std::string keyLine = std::string(key) + "=" + std::string(value) + "\r\n";
-
-    std::size_t from = lines.size();  // lines [from, to) give way to keyLine
-    std::size_t to = lines.size();
-    if (std::optional<KeyPlace> place = findKey(lines, section, key)) {
-        from = place->line;
-        to = place->valueEnd;
-    } else if (std::optional<std::size_t> sectionLine = findSection(lines, section)) {
-        // After the section's last non-blank line, so blank lines between
-        // sections stay between them.
-        from = *sectionLine + 1;
-        for (std::size_t i = from; i < lines.size(); ++i) {
-            if (parseLine(lines[i].content).kind == LineKind::Section) break;
-            if (!trimBlanks(lines[i].content).empty()) from = i + 1;
-        }
-        to = from;
-    } else {
-        keyLine.insert(0, std::string("[").append(section).append("]\r\n"));
-    }
+    const KeyScan scan = scanForKey(text, section, key);
+    // The earlier value runs from its key line to the text's end: a value's
+    // further lines may look like anything, a section line included, so no
+    // line after the key line can be told apart from them. Writing the key
+    // at the end when it is new keeps it last.
+    const std::string_view kept = scan.keyLine ? text.substr(0, scan.keyLine->start) : text;
+    const bool openLastLine = !kept.empty() && kept.back() != '\r' && kept.back() != '\n';
+    const bool newSection = !scan.keyLine && !scan.endsInSection;
 
     std::string result;
-    result.reserve(text.size() + keyLine.size() + 2);
-    for (std::size_t i = 0; i < from; ++i) {
-        result.append(lines[i].content);
-        // The line before the new ones gets a line end if it had none.
-        result.append(i + 1 == from && lines[i].end.empty() ? std::string_view("\r\n")
-                                                            : lines[i].end);
-    }
-    result.append(keyLine);
-    for (std::size_t i = to; i < lines.size(); ++i) {
-        result.append(lines[i].content);
-        result.append(lines[i].end);
-    }
+    result.reserve(kept.size() + section.size() + key.size() + value.size() + 8);
+    result.append(kept);
+    if (openLastLine) result.append("\r\n");
+    if (newSection) result.append("[").append(section).append("]\r\n");
+    result.append(key).append("=").append(value).append("\r\n");
     return result;
 }
 

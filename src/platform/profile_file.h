@@ -17,9 +17,13 @@
 //   around names and values are not part of them; a value in one matching
 //   pair of single or double quotes reads without them. "key=" is a key with
 //   the empty value. Keys before the first section belong to no section.
-// - A key's value is its line's rest. When a key is written again, the lines
-//   after its line up to the next section line are taken as the rest of the
-//   earlier (multi-line) value and replaced with it.
+// - A key's value, as read, is its line's rest. A value written with line
+//   breaks runs over several lines, and its further lines may look like
+//   anything (a section line such as "[备注]" included), so the writer keeps
+//   the key it writes last in the file, and when the key is written again
+//   everything from its key line to the file's end is the earlier value and
+//   is replaced (docs/behaviour.md). Lines are walked one at a time: the text
+//   layer's memory is its input and its output, whatever the line count.
 
 #include <optional>
 #include <string>
@@ -35,14 +39,17 @@ std::optional<std::string> profileValueIn(std::string_view text, std::string_vie
                                           std::string_view key);
 
 // The text with key=value in that section, written unchanged (a value with
-// line breaks runs over several lines). The first matching key line and the
-// lines after it up to the next section line are replaced by "key=value" and
-// CR LF; a new key goes after the last non-blank line of the first matching
-// section; a new section goes at the end. Every other line is kept byte for
-// byte.
+// line breaks runs over several lines). Where the key is found (as
+// profileValueIn finds it), its line and every line after it, to the end of
+// the text, are the earlier value and give way to "key=value" and CR LF. A
+// new key goes at the end of the text, under a new section line unless the
+// text's last section line is already of that section. Every line before is
+// kept byte for byte. So writing a key twice leaves what writing it once
+// leaves, whatever the first value held.
 //   profileTextWith("", "a", "k", "v")                        -> "[a]\r\nk=v\r\n"
-//   profileTextWith("[a]\r\nk=1\r\n2\r\n[b]\r\n", "a", "k", "3") -> "[a]\r\nk=3\r\n[b]\r\n"
+//   profileTextWith("[a]\r\nk=1\r\n[b]\r\n", "a", "k", "3")     -> "[a]\r\nk=3\r\n"
 //   profileTextWith("[b]\nj=1", "a", "k", "")                 -> "[b]\nj=1\r\n[a]\r\nk=\r\n"
+//   profileTextWith("[a]\r\nj=1\r\n", "a", "k", "v")          -> "[a]\r\nj=1\r\nk=v\r\n"
 // No failure cases.
 std::string profileTextWith(std::string_view text, std::string_view section, std::string_view key,
                             std::string_view value);

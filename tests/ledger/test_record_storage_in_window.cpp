@@ -110,6 +110,18 @@ private slots:
         QCOMPARE(readBytes(txtPath(fixture)), QByteArray("[金额消费记录]\r\n金额消费=四\r\n"));
     }
 
+    // A note in brackets looks like a section line, yet it is the record's:
+    // the next save leaves one record.
+    void savingAgainAfterANoteInBrackets() {
+        WindowFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.window().WriteControlText(Control::编辑框2, "吃饭：12\r\n[备注]\r\n旧尾巴");
+        QVERIFY(save(fixture)->answered);
+        fixture.window().WriteControlText(Control::编辑框2, "第二");
+        QVERIFY(save(fixture)->answered);
+        QCOMPARE(readBytes(txtPath(fixture)), QByteArray("[金额消费记录]\r\n金额消费=第二\r\n"));
+    }
+
     // A 文本.txt that is a directory cannot be replaced: the error box names
     // it, nothing says the record was saved, and the notebook keeps its text.
     void failedSaveShowsTheError() {

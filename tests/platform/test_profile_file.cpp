@@ -220,19 +220,39 @@ private slots:
         QTest::newRow("new section in an LF file")
             << true << QByteArray("[a]\nb=1\n\n") << QByteArray("v")
             << QByteArray("[a]\nb=1\n\n[金额消费记录]\r\n金额消费=v\r\n");
-        QTest::newRow("new key at the end of its section")
+        QTest::newRow("new key in the last section")
+            << true << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n")
+            << QByteArray("v")
+            << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n金额消费=v\r\n");
+        // The key goes last, so its next value can run to the file's end.
+        QTest::newRow("new key where its section is not the last")
             << true << QByteArray("[金额消费记录]\r\n其他=1\r\n\r\n[a]\r\nb=2\r\n")
             << QByteArray("v")
-            << QByteArray("[金额消费记录]\r\n其他=1\r\n金额消费=v\r\n\r\n[a]\r\nb=2\r\n");
+            << QByteArray(
+                   "[金额消费记录]\r\n其他=1\r\n\r\n[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费="
+                   "v\r\n");
         QTest::newRow("one-line value replaced")
-            << true << QByteArray("[金额消费记录]\r\n金额消费=旧\r\n[a]\r\nb=2\r\n")
-            << QByteArray("新") << QByteArray("[金额消费记录]\r\n金额消费=新\r\n[a]\r\nb=2\r\n");
+            << true << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=旧\r\n")
+            << QByteArray("新") << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=新\r\n");
         QTest::newRow("multi-line value replaced")
             << true
-            << QByteArray(
-                   "[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=旧1\r\n旧2\r\n\r\n旧3\r\n[c]\r\nd=4")
+            << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=旧1\r\n旧2\r\n\r\n旧3\r\n")
             << QByteArray("新1\r\n新2")
-            << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=新1\r\n新2\r\n[c]\r\nd=4");
+            << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=新1\r\n新2\r\n");
+        // The rule of docs/behaviour.md: from the key line to the file's end
+        // is the earlier value, whatever its lines look like.
+        QTest::newRow("earlier value with a section line")
+            << true
+            << QByteArray("[金额消费记录]\r\n金额消费=一\r\n[备注]\r\n旧尾巴\r\n")
+            << QByteArray("第二") << QByteArray("[金额消费记录]\r\n金额消费=第二\r\n");
+        QTest::newRow("earlier value with its own section and key lines")
+            << true
+            << QByteArray(
+                   "[金额消费记录]\r\n金额消费=一\r\n[金额消费记录]\r\n金额消费=二\r\n[a]\r\nb=1")
+            << QByteArray("第二") << QByteArray("[金额消费记录]\r\n金额消费=第二\r\n");
+        QTest::newRow("lines after the record are part of it")
+            << true << QByteArray("[金额消费记录]\r\n金额消费=旧\r\n[a]\r\nb=2\r\n")
+            << QByteArray("新") << QByteArray("[金额消费记录]\r\n金额消费=新\r\n");
         QTest::newRow("multi-line value at the end replaced")
             << true << QByteArray("[金额消费记录]\r\n金额消费=旧1\r\n旧2\r\n旧3")
             << QByteArray("新") << QByteArray("[金额消费记录]\r\n金额消费=新\r\n");
@@ -243,11 +263,11 @@ private slots:
             << true
             << QByteArray(
                    ";note\n  x = 1 \n[a]\rb = "
-                   "\"2\"\r\n\t\r\n[金额消费记录]\r\n金额消费=旧\r\n[c]\n乚\x81\x5D\n")
+                   "\"2\"\r\n\t\r\n[c]\n乚\x81\x5D\n[金额消费记录]\n其他=1\n金额消费=旧\r\n")
             << QByteArray("新")
             << QByteArray(
                    ";note\n  x = 1 \n[a]\rb = "
-                   "\"2\"\r\n\t\r\n[金额消费记录]\r\n金额消费=新\r\n[c]\n乚\x81\x5D\n");
+                   "\"2\"\r\n\t\r\n[c]\n乚\x81\x5D\n[金额消费记录]\n其他=1\n金额消费=新\r\n");
         QTest::newRow("UTF-8 file stays UTF-8")
             << true << kBom + u8(u8"[保存]\r\n数据=3000\r\n") << QByteArray("吃饭：12")
             << kBom + u8(u8"[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=吃饭：12\r\n");
@@ -276,12 +296,35 @@ private slots:
         for (int save = 0; save < 10; ++save) {
             record.clear();
             for (int line = 0; line < (save * 7) % 5 + 1; ++line)
-                record += "吃饭：" + std::to_string(save * 10 + line) + "\r\n";
+                record += (line % 2 ? "[备注" : "吃饭：") + std::to_string(save * 10 + line) +
+                          (line % 2 ? "]\r\n" : "\r\n");
             QVERIFY(WriteProfileValue(stdPath(), "金额消费记录", "金额消费", record).written);
         }
         QCOMPARE(readBytes(filePath()),
                  start + "[金额消费记录]\r\n金额消费=" + fromStd(record) + "\r\n");
         QCOMPARE(fromStd(ReadProfileValue(stdPath(), "保存", "数据")), QByteArray("1000"));
+    }
+
+    // Whatever the earlier value held, a second save leaves the file as a
+    // first save of the second value would: one record.
+    void savingTwiceLeavesOneRecord_data() {
+        QTest::addColumn<QByteArray>("earlier");
+        QTest::newRow("a note in brackets") << QByteArray("吃饭：12\r\n[备注]\r\n旧尾巴");
+        QTest::newRow("the record's own section and key")
+            << QByteArray("[金额消费记录]\r\n金额消费=假的\r\n");
+        QTest::newRow("another file's section") << QByteArray("[保存]\r\n数据=5");
+        QTest::newRow("blank and bracket lines")
+            << QByteArray("\r\n\r\n  [\r\n]\r\n[]\r\n;[x]\r\n=\r\n");
+        QTest::newRow("lone CR and LF") << QByteArray("a\rb\nc\r\n\r[备注]\r");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void savingTwiceLeavesOneRecord() {
+        QFETCH(QByteArray, earlier);
+        const QByteArray start("[保存]\r\n数据=1000\r\n");
+        writeBytes(filePath(), start);
+        QVERIFY(WriteProfileValue(stdPath(), "金额消费记录", "金额消费", text(earlier)).written);
+        QVERIFY(WriteProfileValue(stdPath(), "金额消费记录", "金额消费", "第二").written);
+        QCOMPARE(readBytes(filePath()), start + "[金额消费记录]\r\n金额消费=第二\r\n");
     }
 
     void replaceKeepsTheFileMode() {
