@@ -14,7 +14,9 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "text_encoding.h"
 
@@ -178,36 +180,63 @@ std::string encode(const DecodedFile& file) {
     return bytes + Utf8FromGb18030(file.text);
 }
 
+// A file read whole, or why it was not.
 struct FileRead {
     bool ok = false;
-    int error = 0;
+    int error = 0;  // an errno, or kProfileNotRegularFile
     std::string bytes;
-    mode_t mode = 0;
+    struct stat info {};
 };
 
-FileRead readWholeFile(const std::string& path) {
+// Reads the regular file at path (a symbolic link followed) whole. Nothing
+// else is opened: a FIFO, a device, a socket or a directory is refused from
+// its stat, before any open, so that no open can block or touch a device; the
+// open itself does not block (a FIFO swapped in after the stat), and what it
+// opened is checked again. A file of more than kProfileFileLimit bytes is
+// refused unread, and a read stops there should the file grow meanwhile.
+FileRead readRegularFile(const std::string& path) {
     FileRead result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = errno;
-        return result;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0) result.mode = info.st_mode & 07777;
-    char buffer[65536];
-    for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count > 0) {
-            result.bytes.append(buffer, static_cast<std::size_t>(count));
-        } else if (count == 0) {
-            result.ok = true;
-            break;
-        } else if (errno != EINTR) {
-            result.error = errno;
-            break;
+    const auto refuse = [&result](int error) {
+        result.error = error;
+        return std::move(result);
+    };
+    const auto refusal = [](const struct stat& info) {
+        if (S_ISDIR(info.st_mode)) return EISDIR;
+        if (!S_ISREG(info.st_mode)) return kProfileNotRegularFile;
+        if (static_cast<std::uintmax_t>(info.st_size) > kProfileFileLimit) return EFBIG;
+        return 0;
+    };
+    if (::stat(path.c_str(), &result.info) != 0) return refuse(errno);
+    if (int error = refusal(result.info)) return refuse(error);
+
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return refuse(errno);
+    int error = ::fstat(fd, &result.info) == 0 ? refusal(result.info) : errno;
+    if (error == 0) {
+        result.bytes.reserve(static_cast<std::size_t>(result.info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count > 0) {
+                if (result.bytes.size() + static_cast<std::size_t>(count) > kProfileFileLimit) {
+                    error = EFBIG;
+                    break;
+                }
+                result.bytes.append(buffer, static_cast<std::size_t>(count));
+            } else if (count == 0) {
+                break;
+            } else if (errno != EINTR) {
+                error = errno;
+                break;
+            }
         }
     }
     ::close(fd);
+    if (error != 0) {
+        result.bytes = std::string();
+        return refuse(error);
+    }
+    result.ok = true;
     return result;
 }
 
@@ -369,12 +398,16 @@ std::string ReadProfileValue(std::string_view path, std::string_view section, st
     if (path.empty() || section.empty() || key.empty()) return {};
 
     std::string value(defaultValue);
-    FileRead file = readWholeFile(std::string(path));
-    if (file.ok) {
-        if (std::optional<std::string> found =
-                profileValueIn(decode(std::move(file.bytes)).text, section, key)) {
-            value = std::move(*found);
+    try {
+        FileRead file = readRegularFile(std::string(path));
+        if (file.ok) {
+            if (std::optional<std::string> found =
+                    profileValueIn(decode(std::move(file.bytes)).text, section, key)) {
+                value = std::move(*found);
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // A file the memory cannot hold reads as a missing one.
     }
     if (value.size() > kProfileValueLimit) value.resize(kProfileValueLimit);
     return value;
@@ -383,7 +416,7 @@ std::string ReadProfileValue(std::string_view path, std::string_view section, st
 ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view section,
                                      std::string_view key, std::string_view value) {
     std::string target = resolvedTarget(std::string(path));
-    FileRead old = readWholeFile(target);
+    FileRead old = readRegularFile(target);
     if (!old.ok && old.error != ENOENT) return failure(old.error);
     // The file is replaced by a rename, which asks only the directory; a file
     // its owner made read-only is refused as a write into it would be.
@@ -393,5 +426,5 @@ ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view sec
     DecodedFile file = decode(std::move(old.bytes));
     file.text = profileTextWith(file.text, section, key, value);
     return replaceFile(target, encode(file),
-                       old.ok ? std::optional<mode_t>(old.mode) : std::nullopt);
+                       old.ok ? std::optional<mode_t>(old.info.st_mode & 07777) : std::nullopt);
 }

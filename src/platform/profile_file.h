@@ -57,6 +57,15 @@ std::string profileTextWith(std::string_view text, std::string_view section, std
 // The most bytes a read value holds (a 10240-byte buffer with its zero byte).
 inline constexpr std::size_t kProfileValueLimit = 10239;
 
+// The largest file either operation reads, and the largest one a write makes:
+// a bound far above any settings file, which keeps a link to /dev/zero or a
+// huge file from being loaded whole.
+inline constexpr std::size_t kProfileFileLimit = 64 * 1024 * 1024;
+
+// The error of a name that leads to something other than a regular file or a
+// directory (a FIFO, a device, a socket). No errno says that.
+inline constexpr int kProfileNotRegularFile = -1;
+
 // The value of key in section of the file at path (in the file system's
 // encoding), cut to kProfileValueLimit bytes. Leading bytes 1 to 32 of path,
 // section and key are skipped; if one of them is then empty the result is the
@@ -64,8 +73,15 @@ inline constexpr std::size_t kProfileValueLimit = 10239;
 // byte-order mark allowed) is read as UTF-8 and converted to GB18030.
 //   ReadProfileValue("/d/a.ini", "保存", "数据")        -> "3000" for "[保存]\r\n数据=3000"
 //   ReadProfileValue("/d/none.ini", "保存", "数据", "0") -> "0"
-// Failure cases: a missing or unreadable file, section or key gives
-// defaultValue (cut likewise); an empty argument gives "" even with a default.
+// Only a regular file is read (a symbolic link to one is read through), and
+// nothing is opened in a way that can block: a FIFO, a device, a socket or a
+// directory at path is not opened at all. A file larger than
+// kProfileFileLimit is not read, and a file the memory cannot hold reads as
+// missing; the memory a read takes is a small multiple of the file's size,
+// whatever its lines.
+// Failure cases: a missing, unreadable, refused or too large file, and a
+// missing section or key give defaultValue (cut likewise); an empty argument
+// gives "" even with a default.
 std::string ReadProfileValue(std::string_view path, std::string_view section, std::string_view key,
                              std::string_view defaultValue = {});
 

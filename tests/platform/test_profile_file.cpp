@@ -2,9 +2,13 @@
 // the format's rules, the double-byte walk, UTF-8 files, the replace of an
 // earlier multi-line value, and failed writes that must leave the old file
 // untouched.
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +17,7 @@
 #include <QtTest>
 
 #include "file_bytes.h"
+#include "process_usage.h"
 #include "profile_file.h"
 
 namespace {
@@ -27,7 +32,92 @@ QByteArray fromStd(const std::string& bytes) {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
+struct ChildRun {
+    bool finished = false;  // false: it hung, and was killed after the bound
+    qint64 ms = 0;
+    QByteArray output;
+};
+
+// Runs work in a forked child, which sends back what it returns, and waits
+// for it at most boundMs: a read that blocks would otherwise hang the test
+// for good. How long the child took is measured here.
+ChildRun runInChild(const std::function<QByteArray()>& work, int boundMs = 5000) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        const QByteArray output = work();
+        const char* at = output.constData();
+        for (qsizetype left = output.size(); left > 0;) {
+            const ssize_t count = ::write(fds[1], at, static_cast<std::size_t>(left));
+            if (count <= 0) break;
+            at += count;
+            left -= count;
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    ChildRun run;
+    QDeadlineTimer deadline(boundMs);
+    for (;;) {
+        pollfd readable{fds[0], POLLIN, 0};
+        if (::poll(&readable, 1, static_cast<int>(deadline.remainingTime())) <= 0) break;
+        char buffer[4096];
+        const ssize_t count = ::read(fds[0], buffer, sizeof buffer);
+        if (count <= 0) {
+            run.finished = count == 0;
+            break;
+        }
+        run.output.append(buffer, count);
+    }
+    run.ms = timer.elapsed();
+    ::close(fds[0]);
+    if (!run.finished) ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return run;
+}
+
+long statusKiB(const char* field) {
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
+    return -1;
+}
+
+// How far the resident memory's peak rose above what was resident before
+// work ran, in KiB: the peak is reset first (clear_refs 5).
+long peakGrowthKiB(const std::function<void()>& work) {
+    QFile clear(u"/proc/self/clear_refs"_qs);
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return -1;
+    clear.close();
+    const long before = statusKiB("VmRSS:");
+    work();
+    return statusKiB("VmHWM:") - before;
+}
+
 }  // namespace
+
+// What stands at the settings file's name for a read or a write.
+enum class Node {
+    Fifo,
+    LinkToFifo,
+    LinkToDevZero,
+    LinkToUrandom,
+    LinkToDevNull,
+    Directory,
+    LinkToDirectory,
+    Socket,
+    DanglingLink,
+    LinkLoop,
+    OverTheLimit,
+    AtTheLimit,
+    LinkToRegularFile,
+};
+Q_DECLARE_METATYPE(Node)
 
 enum class Failure { TargetIsDirectory, NoWritePermission, FileSizeLimit, FullFileSystem };
 Q_DECLARE_METATYPE(Failure)
@@ -394,6 +484,90 @@ private slots:
         QFile::remove(target);
     }
 
+    // Only a regular file is read, a link to one read through; anything else
+    // reads as no file at once: nothing blocks, nothing is read whole.
+    void readsOnlyRegularFiles_data() {
+        QTest::addColumn<Node>("node");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("FIFO") << Node::Fifo << QByteArray("d");
+        QTest::newRow("link to a FIFO") << Node::LinkToFifo << QByteArray("d");
+        QTest::newRow("link to /dev/zero") << Node::LinkToDevZero << QByteArray("d");
+        QTest::newRow("link to /dev/urandom") << Node::LinkToUrandom << QByteArray("d");
+        QTest::newRow("link to /dev/null") << Node::LinkToDevNull << QByteArray("d");
+        QTest::newRow("directory") << Node::Directory << QByteArray("d");
+        QTest::newRow("link to a directory") << Node::LinkToDirectory << QByteArray("d");
+        QTest::newRow("socket") << Node::Socket << QByteArray("d");
+        QTest::newRow("dangling link") << Node::DanglingLink << QByteArray("d");
+        QTest::newRow("link loop") << Node::LinkLoop << QByteArray("d");
+        QTest::newRow("a byte over 64 MiB") << Node::OverTheLimit << QByteArray("d");
+        QTest::newRow("64 MiB") << Node::AtTheLimit << QByteArray("3000");
+        QTest::newRow("link to a regular file") << Node::LinkToRegularFile << QByteArray("3000");
+    }
+    void readsOnlyRegularFiles() {
+        QFETCH(Node, node);
+        QFETCH(QByteArray, expected);
+        QVERIFY(makeNode(node, m_dir.path(), filePath(), "[保存]\r\n数据=3000\r\n"));
+        const ChildRun run = runInChild(
+            [&] { return fromStd(ReadProfileValue(stdPath(), "保存", "数据", "d")); });
+        QVERIFY2(run.finished, "the read hung");
+        QCOMPARE(run.output, expected);
+        // A refused name costs a stat; the 64 MiB file takes a read.
+        QVERIFY2(run.ms < 1000, qPrintable(u"%1 ms"_qs.arg(run.ms)));
+        removeNode(m_dir.path(), filePath());
+    }
+
+    // A settings file of many empty lines costs the reader its size once,
+    // not tens of bytes a line; one past the bound is not read at all.
+    void readMemory_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<double>("perByte");
+        QTest::newRow("60 MB of LF lines")
+            << QByteArray("\n") << qint64(60'000'000) << QByteArray("3000") << 2.0;
+        QTest::newRow("60 MB of CR LF lines")
+            << QByteArray("\r\n") << qint64(60'000'000) << QByteArray("3000") << 2.0;
+        // Read as UTF-8 and brought to GB18030: the bytes and their text.
+        QTest::newRow("60 MB of UTF-8 lines")
+            << u8(u8"数\n") << qint64(60'000'000) << QByteArray("3000") << 3.0;
+        QTest::newRow("100 MB of LF lines, refused")
+            << QByteArray("\n") << qint64(100'000'000) << QByteArray("d") << 0.01;
+    }
+    void readMemory() {
+        QFETCH(QByteArray, line);
+        QFETCH(qint64, bytes);
+        QFETCH(QByteArray, expected);
+        QFETCH(double, perByte);
+        {
+            QFile file(filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block = line.repeated(1'000'000 / line.size());
+            for (qint64 written = 0; written + block.size() <= bytes; written += block.size())
+                QCOMPARE(file.write(block), block.size());
+            // The section in the lines' encoding, so a UTF-8 file stays UTF-8.
+            QVERIFY(file.write(line.size() > 2 ? u8(u8"[保存]\n数据=3000\n")
+                                               : QByteArray("[保存]\n数据=3000\n")) > 0);
+        }
+        const ChildRun run = runInChild([&] {
+            std::string value;
+            const long growth =
+                peakGrowthKiB([&] { value = ReadProfileValue(stdPath(), "保存", "数据", "d"); });
+            return fromStd(value) + " " + QByteArray::number(qlonglong(growth));
+        }, 30000);
+        QVERIFY2(run.finished, "the read hung");
+        const QList<QByteArray> parts = run.output.split(' ');
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[0], expected);
+        const long growthKiB = parts[1].toLong();
+        qInfo("%lld bytes read in %lld ms, the peak rising by %ld KiB", bytes, run.ms, growthKiB);
+        // Under AddressSanitizer the quarantine and shadow memory add their own.
+        if (kResidentMemoryShowsLeaks)
+            QVERIFY2(growthKiB * 1024.0 <= perByte * static_cast<double>(bytes) + 1024 * 1024,
+                     qPrintable(u"%1 KiB"_qs.arg(growthKiB)));
+        if (expected == "d") QVERIFY2(run.ms < 1000, qPrintable(u"%1 ms"_qs.arg(run.ms)));
+        QFile::remove(filePath());
+    }
+
     void failures_data() {
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<int>("error");
@@ -463,6 +637,75 @@ private slots:
     }
 
 private:
+    // Puts node at path, with what else it needs in dir; a regular file in
+    // it holds content.
+    static bool makeNode(Node node, const QString& dir, const QString& path,
+                         const QByteArray& content) {
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray other = QFile::encodeName(dir + u"/other"_qs);
+        const auto link = [&](const QByteArray& target) {
+            return ::symlink(target.constData(), name.constData()) == 0;
+        };
+        switch (node) {
+            case Node::Fifo:
+                return ::mkfifo(name.constData(), 0644) == 0;
+            case Node::LinkToFifo:
+                return ::mkfifo(other.constData(), 0644) == 0 && link(other);
+            case Node::LinkToDevZero:
+                return link("/dev/zero");
+            case Node::LinkToUrandom:
+                return link("/dev/urandom");
+            case Node::LinkToDevNull:
+                return link("/dev/null");
+            case Node::Directory:
+                return ::mkdir(name.constData(), 0755) == 0;
+            case Node::LinkToDirectory:
+                return ::mkdir(other.constData(), 0755) == 0 && link(other);
+            case Node::Socket: {
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path) return false;
+                std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                const bool bound =
+                    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+                ::close(fd);
+                return bound;
+            }
+            case Node::DanglingLink:
+                return link(other);
+            case Node::LinkLoop:
+                return link(name);
+            case Node::OverTheLimit:
+            case Node::AtTheLimit: {
+                QFile file(path);
+                const auto size = static_cast<qint64>(kProfileFileLimit) +
+                                  (node == Node::OverTheLimit ? 1 : 0);
+                return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
+                       file.resize(size);
+            }
+            case Node::LinkToRegularFile: {
+                QFile file(QFile::decodeName(other));
+                return file.open(QIODevice::WriteOnly) &&
+                       file.write(content) == content.size() && link(other);
+            }
+        }
+        return false;
+    }
+
+    static void removeNode(const QString& dir, const QString& path) {
+        const QFileInfo info(path);
+        if (info.isDir() && !info.isSymLink())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+        const QString other = dir + u"/other"_qs;
+        if (QFileInfo(other).isDir())
+            QDir(other).removeRecursively();
+        else
+            QFile::remove(other);
+    }
+
     // Root writes anywhere, so the write runs with the effective ids of
     // nobody; anyone else is refused the read-only directory as is.
     static ProfileWriteResult writeAsNobody(const std::string& path, const std::string& record) {
