@@ -33,6 +33,6 @@ void SaveRecord(ControlTexts& window, const std::string& dataDirectory) {
     // A record that did not reach the file must not look saved: the person
     // may close the window next.
     window.ShowMessage(
-        "数据保存失败！\r\n" + Gb18030FromUtf8(path) + "\r\n" + Gb18030FromUtf8(result.reason), 0,
+        "数据保存失败！\r\n" + Gb18030FromUtf8(path) + "\r\n" + result.reason, 0,
         "错误");
 }

@@ -252,8 +252,14 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The reason, in the program's encoding: the system's text for an errno,
+// converted from the locale's encoding, or the program's own.
 ProfileWriteResult failure(int error) {
-    return {false, error, std::strerror(error)};
+    // "不是普通文件" (not a regular file) in GB18030; this file is also built
+    // by clang, whose narrow literals stay UTF-8.
+    if (error == kProfileNotRegularFile)
+        return {false, error, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"};
+    return {false, error, Gb18030FromLocale(std::strerror(error))};
 }
 
 std::string directoryOf(const std::string& path) {

@@ -87,8 +87,10 @@ std::string ReadProfileValue(std::string_view path, std::string_view section, st
 
 struct ProfileWriteResult {
     bool written = false;
-    // When not written: errno of the step that failed and its text from
-    // strerror, in the locale's encoding.
+    // When not written: errno of the step that failed, or
+    // kProfileNotRegularFile, and the reason as the person reads it, in the
+    // program's encoding (GB18030): strerror's text converted from the
+    // locale's encoding, or "不是普通文件" for kProfileNotRegularFile.
     int error = 0;
     std::string reason;
 };

@@ -1,6 +1,7 @@
 #include "text_encoding.h"
 
 #include <iconv.h>
+#include <langinfo.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -45,6 +46,10 @@ std::string Gb18030FromUtf8(std::string_view utf8) {
 
 std::string Utf8FromGb18030(std::string_view gb18030) {
     return convert("UTF-8", "GB18030", gb18030);
+}
+
+std::string Gb18030FromLocale(std::string_view text) {
+    return convert("GB18030", ::nl_langinfo(CODESET), text);
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -16,5 +16,14 @@
 std::string Gb18030FromUtf8(std::string_view utf8);
 std::string Utf8FromGb18030(std::string_view gb18030);
 
+// A text of the C library (strerror's, for one), which comes in the encoding
+// of the locale's LC_CTYPE (nl_langinfo(CODESET)): UTF-8 under zh_CN.UTF-8,
+// GB18030 under zh_CN.GB18030, ASCII under C.
+//   Gb18030FromLocale("\xE6\x98\xAF...") -> "\xCA\xC7..."  under a UTF-8 locale
+//   Gb18030FromLocale("\xCA\xC7...")      -> "\xCA\xC7..."  under a GB18030 locale
+// Failure cases: as for Gb18030FromUtf8; a codeset iconv does not know leaves
+// the bytes as they are.
+std::string Gb18030FromLocale(std::string_view text);
+
 // True when the bytes are well-formed UTF-8 (ASCII included).
 bool IsValidUtf8(std::string_view bytes);

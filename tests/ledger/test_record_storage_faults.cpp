@@ -4,6 +4,8 @@
 // process-wide changes (another user, a file size limit); the test prepares
 // the directory, judges the outcome, and kills.
 #include <fcntl.h>
+#include <iconv.h>
+#include <locale.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -46,8 +48,10 @@ Box boxFrom(const QJsonObject& line) {
 }
 
 // Runs the child to its end (bounded by timeoutMs) and collects its boxes.
-ChildRun runChild(const QStringList& arguments, int timeoutMs = 30000) {
+ChildRun runChild(const QStringList& arguments, int timeoutMs = 30000,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess child;
+    child.setProcessEnvironment(environment);
     child.start(QStringLiteral(SAVE_RECORD_CHILD), arguments);
     ChildRun run;
     run.finished = child.waitForFinished(timeoutMs);
@@ -108,6 +112,44 @@ bool fillUp(const QString& path) {
     }
     ::close(fd);
     return false;
+}
+
+// A directory holding the locale zh_CN.GB18030, made with localedef the
+// first time (for LOCPATH, so the system's locales stay as they are); empty
+// with the reason in `why` when it cannot be made.
+QString gb18030Locales(QString& why) {
+    const QString dir = QStringLiteral(LOCALE_DIR);
+    if (QFileInfo::exists(dir + u"/zh_CN.GB18030/LC_CTYPE"_qs)) return dir;
+    QDir().mkpath(dir);
+    QProcess localedef;
+    localedef.start(u"localedef"_qs, {u"-i"_qs, u"zh_CN"_qs, u"-f"_qs, u"GB18030"_qs,
+                                      dir + u"/zh_CN.GB18030"_qs});
+    if (!localedef.waitForFinished(120000) || localedef.exitCode() != 0) {
+        why = u"localedef could not make zh_CN.GB18030: "_qs +
+              QString::fromLocal8Bit(localedef.readAllStandardError());
+        return {};
+    }
+    return dir;
+}
+
+// strerror's text for error under the locale zh_CN.GB18030 found in
+// locales, brought to a Qt string; empty when that locale cannot be had.
+QString reasonUnderGb18030(const QString& locales, int error) {
+    qputenv("LOCPATH", QFile::encodeName(locales));
+    const locale_t gb18030 = ::newlocale(LC_ALL_MASK, "zh_CN.GB18030", nullptr);
+    qunsetenv("LOCPATH");
+    if (!gb18030) return {};
+    const QByteArray reason = ::strerror_l(error, gb18030);
+    ::freelocale(gb18030);
+    const iconv_t toUtf8 = ::iconv_open("UTF-8", "GB18030");
+    QByteArray utf8(reason.size() * 2, '\0');
+    char* in = const_cast<char*>(reason.constData());
+    char* out = utf8.data();
+    std::size_t inLeft = static_cast<std::size_t>(reason.size());
+    std::size_t outLeft = static_cast<std::size_t>(utf8.size());
+    const bool converted = ::iconv(toUtf8, &in, &inLeft, &out, &outLeft) != std::size_t(-1);
+    ::iconv_close(toUtf8);
+    return converted ? QString::fromUtf8(utf8.constData(), out - utf8.constData()) : QString();
 }
 
 // Reads the child's lines until one equals `wanted` (without its line end).
@@ -288,6 +330,29 @@ private slots:
             QCOMPARE(readBytes(textFile()), earlier);
         }
         QCOMPARE(entries(m_dir), expectedEntries);
+    }
+
+    // Under a locale whose encoding is GB18030, the system's reason comes in
+    // GB18030 and shows as the same words, not as UTF-8 misread.
+    void reasonUnderAGb18030Locale() {
+        QString why;
+        const QString locales = gb18030Locales(why);
+        if (locales.isEmpty()) QSKIP(qPrintable(why));
+        const QString reason = reasonUnderGb18030(locales, EISDIR);
+        if (reason.isEmpty() || reason == QString::fromLatin1(std::strerror(EISDIR)))
+            QSKIP("the C library has no Chinese texts for its errors here");
+        QVERIFY(QDir().mkdir(textFile()));
+        writeBytes(notebookFile(0), "吃饭：12");
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LOCPATH"_qs, locales);
+        environment.insert(u"LC_ALL"_qs, u"zh_CN.GB18030"_qs);
+        const ChildRun run = runChild({m_dir, notebookFile(0)}, 30000, environment);
+        QVERIFY2(run.finished && run.exitCode == 0, run.errors.constData());
+        QCOMPARE(run.boxes.size(), 1);
+        QCOMPARE(run.boxes[0].caption, u"错误"_qs);
+        QCOMPARE(run.boxes[0].text, u"数据保存失败！\n"_qs + textFile() + "\n" + reason);
+        QVERIFY(run.boxes[0].notebookKept);
     }
 
     // Two large records saved in turn, the saving process killed at varied
