@@ -12,10 +12,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "text_encoding.h"
@@ -174,10 +174,12 @@ DecodedFile decode(std::string bytes) {
     return {std::move(bytes), false, false};
 }
 
-std::string encode(const DecodedFile& file) {
-    if (!file.utf8) return file.text;
-    std::string bytes = file.byteOrderMark ? std::string(kByteOrderMark) : std::string();
-    return bytes + Utf8FromGb18030(file.text);
+std::string encode(DecodedFile file) {
+    if (!file.utf8) return std::move(file.text);
+    std::string bytes = Utf8FromGb18030(file.text);
+    file.text = std::string();
+    if (file.byteOrderMark) bytes.insert(0, kByteOrderMark);
+    return bytes;
 }
 
 // A file read whole, or why it was not.
@@ -312,7 +314,7 @@ void removeStaleTemporaries(const std::string& path) {
 }
 
 // A fresh file beside path, opened for writing; -1 with errno on failure.
-int createBeside(const std::string& path, std::string& tempPath) {
+int createFileBeside(const std::string& path, std::string& tempPath) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = path + temporarySuffix(::getpid(), attempt);
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -321,31 +323,63 @@ int createBeside(const std::string& path, std::string& tempPath) {
     return -1;
 }
 
-// Replaces the file at path by one holding bytes: written beside it, synced,
-// renamed over it, and the directory synced, so the old file stays whole
-// until the new one is.
+// A temporary file that is removed unless it was renamed into place.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (m_fd >= 0) ::close(m_fd);
+        if (!m_path.empty()) ::unlink(m_path.c_str());
+    }
+    // A fresh file beside path, opened for writing; false with errno.
+    bool createBeside(const std::string& path) {
+        m_fd = createFileBeside(path, m_path);
+        if (m_fd < 0) m_path.clear();
+        return m_fd >= 0;
+    }
+    int fd() const { return m_fd; }
+    // Closes the file, reporting a failure to close as the last write's.
+    bool close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+    bool renameTo(const std::string& path) {
+        if (::rename(m_path.c_str(), path.c_str()) != 0) return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
+// Replaces the regular file at path by one holding bytes: written beside it,
+// given the old file's owner, group and mode, synced, renamed over it, and
+// the directory synced, so the old file stays whole until the new one is.
 ProfileWriteResult replaceFile(const std::string& path, std::string_view bytes,
-                               std::optional<mode_t> mode) {
+                               const struct stat* old) {
     removeStaleTemporaries(path);
-    std::string tempPath;
-    int fd = createBeside(path, tempPath);
-    if (fd < 0) return failure(errno);
-    bool ok = (!mode || ::fchmod(fd, *mode) == 0) && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
+    TemporaryFile temporary;
+    if (!temporary.createBeside(path)) return failure(errno);
+    const int fd = temporary.fd();
+    if (old) {
+        // The owner first: a change of owner clears the set-id bits.
+        struct stat made {};
+        if (::fstat(fd, &made) != 0) return failure(errno);
+        if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+            ::fchown(fd, old->st_uid, old->st_gid) != 0)
+            return failure(errno);
+        if (::fchmod(fd, old->st_mode & 07777) != 0) return failure(errno);
     }
-    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return failure(error);
-    }
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) return failure(errno);
+    if (!temporary.close()) return failure(errno);
+    if (!temporary.renameTo(path)) return failure(errno);
     // The rename is done; a directory that cannot be synced does not undo it.
-    int directory = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int directory = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         ::fsync(directory);
         ::close(directory);
@@ -353,12 +387,23 @@ ProfileWriteResult replaceFile(const std::string& path, std::string_view bytes,
     return {true, 0, {}};
 }
 
-// A symbolic link stays a link: the file it points to is replaced.
-std::string resolvedTarget(const std::string& path) {
+// The name a save replaces: path itself, or, when path is a symbolic link,
+// the file it leads to (every link on the way resolved), so the link stays
+// and its target is updated. A link that leads nowhere (ENOENT) or round in
+// a loop (ELOOP) is refused; what the target is, readRegularFile judges.
+struct SaveTarget {
+    int error = 0;
+    std::string path;
+    bool throughLink = false;
+};
+
+SaveTarget saveTarget(std::string path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {0, std::move(path)};
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+    if (!resolved) return {errno, {}, true};
+    return {0, resolved.get(), true};
 }
 
 std::string_view skipControlBytes(std::string_view text) {
@@ -421,16 +466,25 @@ std::string ReadProfileValue(std::string_view path, std::string_view section, st
 
 ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view section,
                                      std::string_view key, std::string_view value) {
-    std::string target = resolvedTarget(std::string(path));
-    FileRead old = readRegularFile(target);
-    if (!old.ok && old.error != ENOENT) return failure(old.error);
-    // The file is replaced by a rename, which asks only the directory; a file
-    // its owner made read-only is refused as a write into it would be.
-    if (old.ok && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return failure(errno);
+    try {
+        const SaveTarget target = saveTarget(std::string(path));
+        if (target.error != 0) return failure(target.error);
+        FileRead old = readRegularFile(target.path);
+        // Only a missing file is made anew, and not at the end of a link.
+        if (!old.ok && (old.error != ENOENT || target.throughLink)) return failure(old.error);
+        // The file is replaced by a rename, which asks only the directory; a
+        // file its owner made read-only is refused as a write into it would be.
+        if (old.ok && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+            return failure(errno);
 
-    DecodedFile file = decode(std::move(old.bytes));
-    file.text = profileTextWith(file.text, section, key, value);
-    return replaceFile(target, encode(file),
-                       old.ok ? std::optional<mode_t>(old.info.st_mode & 07777) : std::nullopt);
+        DecodedFile file = decode(std::move(old.bytes));
+        file.text = profileTextWith(file.text, section, key, value);
+        const std::string bytes = encode(std::move(file));
+        if (bytes.size() > kProfileFileLimit) return failure(EFBIG);
+        return replaceFile(target.path, bytes, old.ok ? &old.info : nullptr);
+    } catch (const std::bad_alloc&) {
+        // Whatever was built is freed on the way here, and the temporary file
+        // removed; the old file was not touched.
+        return failure(ENOMEM);
+    }
 }

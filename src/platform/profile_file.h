@@ -97,13 +97,22 @@ struct ProfileWriteResult {
 
 // Writes key=value into section of the file at path, creating the file and
 // the section as needed; the texts are used unchanged. The new file is written
-// beside the old one, synced and renamed over it, so a failure at any step
-// leaves the old file as it was. A UTF-8 file (as ReadProfileValue sees it)
-// stays UTF-8, its byte-order mark kept; the old file's mode is kept.
-// Temporary files that killed writers left beside the file are removed.
-// Failure cases: the old file cannot be read (other than missing: a directory,
-// no permission), or the new one cannot be created, written, synced or renamed
-// (no write permission, a full file system, a file size limit): written is
-// false with the errno and its text, and nothing is changed.
+// beside the old one, given its owner, group and mode, synced and renamed
+// over it, so a failure at any step leaves the old file as it was. A
+// symbolic link at path that leads to a regular file stays: the file it
+// leads to is replaced that way, beside itself. A UTF-8 file (as
+// ReadProfileValue sees it) stays UTF-8, its byte-order mark kept. Temporary
+// files that killed writers left beside the file are removed.
+// Failure cases, each with written false, the errno and the reason, and
+// nothing changed:
+// - the name leads to something other than a regular file: a directory
+//   (EISDIR), a FIFO, a device or a socket (kProfileNotRegularFile, never
+//   opened), a link to nothing (ENOENT) or a link loop (ELOOP);
+// - the old file is larger than kProfileFileLimit, or the new one would be
+//   (EFBIG); the memory runs out on the way (ENOMEM);
+// - the old file cannot be read, or the new one cannot be created, given the
+//   old one's owner and group (EPERM: not root, and the file is another's),
+//   written, synced or renamed (no write permission, a full file system, a
+//   file size limit).
 ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view section,
                                      std::string_view key, std::string_view value);

@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,7 +108,7 @@ enum class Node {
     LinkToFifo,
     LinkToDevZero,
     LinkToUrandom,
-    LinkToDevNull,
+    LinkToDevice,
     Directory,
     LinkToDirectory,
     Socket,
@@ -493,7 +494,7 @@ private slots:
         QTest::newRow("link to a FIFO") << Node::LinkToFifo << QByteArray("d");
         QTest::newRow("link to /dev/zero") << Node::LinkToDevZero << QByteArray("d");
         QTest::newRow("link to /dev/urandom") << Node::LinkToUrandom << QByteArray("d");
-        QTest::newRow("link to /dev/null") << Node::LinkToDevNull << QByteArray("d");
+        QTest::newRow("link to a device") << Node::LinkToDevice << QByteArray("d");
         QTest::newRow("directory") << Node::Directory << QByteArray("d");
         QTest::newRow("link to a directory") << Node::LinkToDirectory << QByteArray("d");
         QTest::newRow("socket") << Node::Socket << QByteArray("d");
@@ -566,6 +567,131 @@ private slots:
                      qPrintable(u"%1 KiB"_qs.arg(growthKiB)));
         if (expected == "d") QVERIFY2(run.ms < 1000, qPrintable(u"%1 ms"_qs.arg(run.ms)));
         QFile::remove(filePath());
+    }
+
+    // A save refuses at once anything at the name but a regular file or a
+    // link to one, opens none of it, and leaves it as it was.
+    void writesOnlyRegularFiles_data() {
+        QTest::addColumn<Node>("node");
+        QTest::addColumn<int>("error");
+        QTest::newRow("FIFO") << Node::Fifo << kProfileNotRegularFile;
+        QTest::newRow("link to a FIFO") << Node::LinkToFifo << kProfileNotRegularFile;
+        QTest::newRow("link to a device") << Node::LinkToDevice << kProfileNotRegularFile;
+        QTest::newRow("link to /dev/zero") << Node::LinkToDevZero << kProfileNotRegularFile;
+        QTest::newRow("directory") << Node::Directory << EISDIR;
+        QTest::newRow("link to a directory") << Node::LinkToDirectory << EISDIR;
+        QTest::newRow("socket") << Node::Socket << kProfileNotRegularFile;
+        QTest::newRow("dangling link") << Node::DanglingLink << ENOENT;
+        QTest::newRow("link loop") << Node::LinkLoop << ELOOP;
+        QTest::newRow("a byte over 64 MiB") << Node::OverTheLimit << EFBIG;
+    }
+    void writesOnlyRegularFiles() {
+        QFETCH(Node, node);
+        QFETCH(int, error);
+        const QString other = m_dir.filePath(u"other"_qs);
+        QVERIFY(makeNode(node, m_dir.path(), filePath(), "[金额消费记录]\r\n金额消费=旧\r\n"));
+        const QByteArray before = nodeState(filePath()) + nodeState(other);
+        const QStringList names = QDir(m_dir.path()).entryList(QDir::System | QDir::AllEntries |
+                                                               QDir::Hidden | QDir::NoDotAndDotDot);
+
+        const ChildRun run = runInChild([&] {
+            const ProfileWriteResult result =
+                WriteProfileValue(stdPath(), "金额消费记录", "金额消费", "新");
+            return QByteArray::number(result.written) + " " + QByteArray::number(result.error) +
+                   " " + fromStd(result.reason);
+        });
+        QVERIFY2(run.finished, "the save hung");
+        const QByteArray reason = error == kProfileNotRegularFile ? QByteArray("不是普通文件")
+                                                                  : QByteArray(std::strerror(error));
+        QCOMPARE(run.output, "0 " + QByteArray::number(error) + " " + reason);
+        QVERIFY2(run.ms < 1000, qPrintable(u"%1 ms"_qs.arg(run.ms)));
+        QCOMPARE(nodeState(filePath()) + nodeState(other), before);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::System | QDir::AllEntries | QDir::Hidden |
+                                              QDir::NoDotAndDotDot),
+                 names);
+        removeNode(m_dir.path(), filePath());
+    }
+
+    // A record that would make the file larger than the bound is refused,
+    // the old file kept: the next save could not read it back.
+    void refusesAFileOverTheBound() {
+        const QByteArray old("[金额消费记录]\r\n金额消费=旧\r\n");
+        writeBytes(filePath(), old);
+        const ProfileWriteResult result = WriteProfileValue(
+            stdPath(), "金额消费记录", "金额消费", std::string(kProfileFileLimit, 'x'));
+        QVERIFY(!result.written);
+        QCOMPARE(result.error, EFBIG);
+        QCOMPARE(readBytes(filePath()), old);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{filePath().section('/', -1)});
+    }
+
+    // The new file takes the old one's owner, group and mode, whoever saves;
+    // through a link, the file it leads to is replaced beside itself.
+    void keepsOwnerGroupAndMode_data() {
+        QTest::addColumn<bool>("throughLink");
+        QTest::addColumn<bool>("anotherUser");
+        QTest::addColumn<uint>("mode");
+        QTest::newRow("own file, 0640") << false << false << 0640u;
+        QTest::newRow("own file, 0604") << false << false << 0604u;
+        QTest::newRow("through a link, own file") << true << false << 0600u;
+        QTest::newRow("another user's file, as root") << false << true << 0640u;
+        QTest::newRow("through a link to another user's file, as root") << true << true << 0640u;
+        QTest::newRow("set-group-id bit, as root") << false << true << 02660u;
+    }
+    void keepsOwnerGroupAndMode() {
+        QFETCH(bool, throughLink);
+        QFETCH(bool, anotherUser);
+        QFETCH(uint, mode);
+        if (anotherUser && ::geteuid() != 0) QSKIP("giving a file to another user needs root");
+        const QString elsewhere = m_dir.filePath(u"elsewhere"_qs);
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString target = throughLink ? elsewhere + u"/record.txt"_qs : filePath();
+        const QByteArray targetName = QFile::encodeName(target);
+        writeBytes(target, "[金额消费记录]\r\n金额消费=旧\r\n[备注]\r\n");
+        const uid_t owner = anotherUser ? 65534 : ::geteuid();
+        const gid_t group = anotherUser ? 65534 : ::getegid();
+        QCOMPARE(::chown(targetName.constData(), owner, group), 0);
+        QCOMPARE(::chmod(targetName.constData(), mode), 0);
+        if (throughLink) QVERIFY(QFile::link(target, filePath()));
+
+        const ProfileWriteResult result =
+            WriteProfileValue(stdPath(), "金额消费记录", "金额消费", "新");
+        QVERIFY2(result.written, result.reason.c_str());
+        QCOMPARE(QFileInfo(filePath()).isSymLink(), throughLink);
+        struct stat info {};
+        QCOMPARE(::lstat(targetName.constData(), &info), 0);
+        QVERIFY(S_ISREG(info.st_mode));
+        QCOMPARE(info.st_uid, owner);
+        QCOMPARE(info.st_gid, group);
+        QCOMPARE(info.st_mode & 07777, mode);
+        QCOMPARE(readBytes(target), QByteArray("[金额消费记录]\r\n金额消费=新\r\n"));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 throughLink ? QStringList{u"record.txt"_qs} : QStringList{});
+        QFile::remove(filePath());
+        QDir(elsewhere).removeRecursively();
+    }
+
+    // Someone who may write another's file but cannot give a file to its
+    // owner is refused, and the file stays its owner's, as it was.
+    void anothersFileThatCannotKeepItsOwnerIsRefused() {
+        if (::geteuid() != 0) QSKIP("making another user's file needs root");
+        QTemporaryDir outer;
+        QVERIFY(outer.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(outer.path()).constData(), 0777), 0);
+        const QString path = outer.filePath(QString::fromUtf8(u8(u8"文本.txt")));
+        const QByteArray old("[金额消费记录]\r\n金额消费=旧\r\n");
+        writeBytes(path, old);
+        // Root's file, which the group nobody may write.
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, 65534), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0664), 0);
+        const ProfileWriteResult result = writeAsNobody(path.toStdString(), "新");
+        QVERIFY(!result.written);
+        QCOMPARE(result.error, EPERM);
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(QFileInfo(path).ownerId(), 0u);
+        QCOMPARE(QDir(outer.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{path.section('/', -1)});
     }
 
     void failures_data() {
@@ -655,8 +781,13 @@ private:
                 return link("/dev/zero");
             case Node::LinkToUrandom:
                 return link("/dev/urandom");
-            case Node::LinkToDevNull:
-                return link("/dev/null");
+            case Node::LinkToDevice:
+                // Root makes a null device of its own, so a save that went
+                // wrong would replace that one; anyone else cannot replace
+                // /dev/null.
+                if (::geteuid() != 0) return link("/dev/null");
+                return ::mknod(other.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                       link(other);
             case Node::Directory:
                 return ::mkdir(name.constData(), 0755) == 0;
             case Node::LinkToDirectory:
@@ -691,6 +822,24 @@ private:
             }
         }
         return false;
+    }
+
+    // What stands at path, as lstat and stat see it: kind, inode, device
+    // number and size; a node that is replaced or written shows here.
+    static QByteArray nodeState(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        QByteArray state;
+        for (const bool follow : {false, true}) {
+            struct stat info {};
+            if ((follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+                state += "none;";
+            else
+                state += QByteArray::number(info.st_mode, 8) + " " +
+                         QByteArray::number(qulonglong(info.st_ino)) + " " +
+                         QByteArray::number(qulonglong(info.st_rdev)) + " " +
+                         QByteArray::number(qlonglong(info.st_size)) + ";";
+        }
+        return state;
     }
 
     static void removeNode(const QString& dir, const QString& path) {
