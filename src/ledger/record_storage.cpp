@@ -1,5 +1,8 @@
 #include "record_storage.h"
 
+#include <cerrno>
+#include <new>
+
 #include "data_directory.h"
 #include "profile_file.h"
 #include "text_encoding.h"
@@ -22,17 +25,28 @@ void SaveRecord(ControlTexts& window, const std::string& dataDirectory) {
     std::string path = pathIn(dataDirectory, u8"文本.txt");
     // An installed program's data directory appears with its first record.
     ProfileWriteResult result;
-    result.reason = MakeDataDirectory(dataDirectory);
-    if (result.reason.empty())
-        result = WriteProfileValue(path, "金额消费记录", "金额消费",
-                                   window.ReadControlText(Control::编辑框2));
+    result.reason = Gb18030FromLocale(MakeDataDirectory(dataDirectory));
+    if (result.reason.empty()) {
+        try {
+            result = WriteProfileValue(path, "金额消费记录", "金额消费",
+                                       window.ReadControlText(Control::编辑框2));
+        } catch (const std::bad_alloc&) {
+            // Taking the notebook's text ran out of memory; what it had taken
+            // is freed on the way here, and the file was not touched.
+            result = ProfileWriteFailure(ENOMEM);
+        }
+    }
     if (result.written) {
         window.ShowMessage("数据已保存！", 0);
         return;
     }
     // A record that did not reach the file must not look saved: the person
     // may close the window next.
-    window.ShowMessage(
-        "数据保存失败！\r\n" + Gb18030FromUtf8(path) + "\r\n" + result.reason, 0,
-        "错误");
+    try {
+        window.ShowMessage("数据保存失败！\r\n" + Gb18030FromUtf8(path) + "\r\n" + result.reason, 0,
+                           "错误");
+    } catch (const std::bad_alloc&) {
+        // Not even the box fits in memory: the save failed, the notebook
+        // keeps its text, and the program goes on.
+    }
 }

@@ -15,7 +15,7 @@ void LoadTotal(ControlTexts& window, const std::string& dataDirectory);
 
 // Creates the data directory when it is missing, writes the text of 编辑框2
 // as 金额消费 in [金额消费记录] of 文本.txt and confirms with "数据已保存！".
-// When the directory or the file cannot be written, says so in a
-// box captioned "错误" with the file's path and the system's reason; the
-// notebook keeps its text either way.
+// When the directory or the file cannot be written, or the memory runs out
+// on the way, says so in a box captioned "错误" with the file's path and the
+// reason; the notebook keeps its text and the earlier file stays as it was.
 void SaveRecord(ControlTexts& window, const std::string& dataDirectory);

@@ -12,8 +12,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -254,14 +254,8 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The reason, in the program's encoding: the system's text for an errno,
-// converted from the locale's encoding, or the program's own.
 ProfileWriteResult failure(int error) {
-    // "不是普通文件" (not a regular file) in GB18030; this file is also built
-    // by clang, whose narrow literals stay UTF-8.
-    if (error == kProfileNotRegularFile)
-        return {false, error, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"};
-    return {false, error, Gb18030FromLocale(std::strerror(error))};
+    return ProfileWriteFailure(error);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -439,6 +433,16 @@ std::string profileTextWith(std::string_view text, std::string_view section, std
     if (newSection) result.append("[").append(section).append("]\r\n");
     result.append(key).append("=").append(value).append("\r\n");
     return result;
+}
+
+// The reason, in the program's encoding: the system's text for an errno,
+// converted from the locale's encoding, or the program's own.
+ProfileWriteResult ProfileWriteFailure(int error) {
+    // "不是普通文件" (not a regular file) in GB18030; this file is also built
+    // by clang, whose narrow literals stay UTF-8.
+    if (error == kProfileNotRegularFile)
+        return {false, error, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"};
+    return {false, error, Gb18030FromLocale(std::strerror(error))};
 }
 
 std::string ReadProfileValue(std::string_view path, std::string_view section, std::string_view key,

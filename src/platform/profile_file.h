@@ -116,3 +116,8 @@ struct ProfileWriteResult {
 //   file size limit).
 ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view section,
                                      std::string_view key, std::string_view value);
+
+// A failed write's result for error (an errno or kProfileNotRegularFile),
+// with its reason as WriteProfileValue gives it: for a caller whose own step
+// of a save failed, such as taking the value when the memory ran out.
+ProfileWriteResult ProfileWriteFailure(int error);

@@ -5,10 +5,16 @@
 // limit file sizes or kill a save part way; judging the outcome is the test's.
 //
 //   save_record_child [--as-nobody] [--file-size-limit BYTES] [--rounds N]
-//                     DIRECTORY NOTEBOOK_FILE...
+//                     [--address-space-headroom BYTES] DIRECTORY NOTEBOOK_FILE...
 //
-// Prints {"saving":i} before press i and {"caption","text","answered",
-// "notebookKept"} after it. Exit code 77 when --as-nobody cannot drop root.
+// Prints {"started":ms,"total":text} once the window is active (ms from
+// before the window is built, total the caption of 透明标签1), {"saving":i}
+// before press i and {"caption","text","answered","notebookKept","ms"} after
+// it (ms from the press to its end, the box answered). With
+// --address-space-headroom each press runs with the address space limited
+// (RLIMIT_AS) to what the process maps just before it plus BYTES; the limit
+// is lifted when the press has ended. Exit code 77 when --as-nobody cannot
+// drop root.
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +24,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -25,6 +33,7 @@
 #include <vector>
 
 #include "application.h"
+#include "qt_text.h"
 #include "window_fixture.h"
 
 namespace {
@@ -75,12 +84,32 @@ void limitFileSize(rlim_t bytes) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail(std::strerror(errno));
 }
 
+// What the process maps (VmSize), in bytes; 0 when /proc cannot be read.
+rlim_t mappedBytes() {
+    QFile status(u"/proc/self/status"_qs);
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return static_cast<rlim_t>(line.mid(7).trimmed().split(' ')[0].toLongLong()) * 1024;
+    return 0;
+}
+
+// Lowers the soft limit of the address space; limitAddressSpace(0) lifts it
+// back to the hard limit.
+void limitAddressSpace(rlim_t bytes) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = bytes == 0 ? limit.rlim_max : std::min(bytes, limit.rlim_max);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) fail(std::strerror(errno));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool asNobody = false;
     long long fileSizeLimit = -1;
     int rounds = 1;
+    long long headroom = -1;
     std::vector<char*> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -88,6 +117,8 @@ int main(int argc, char** argv) {
             asNobody = true;
         } else if (argument == "--file-size-limit" && i + 1 < argc) {
             fileSizeLimit = std::stoll(argv[++i]);
+        } else if (argument == "--address-space-headroom" && i + 1 < argc) {
+            headroom = std::stoll(argv[++i]);
         } else if (argument == "--rounds" && i + 1 < argc) {
             rounds = std::stoi(argv[++i]);
         } else {
@@ -116,9 +147,13 @@ int main(int argc, char** argv) {
 
     LocalHttpServer timePage;
     timePage.setResponse("/special/time/", LocalHttpServer::Response::page(kFixtureTimePage));
+    QElapsedTimer startTimer;
+    startTimer.start();
     主窗口 window(directory, timePage.host());
     window.start();
     if (!QTest::qWaitForWindowActive(&window)) fail("the window did not become active");
+    print({{"started", startTimer.elapsed()},
+           {"total", qtText(window.ReadControlText(Control::透明标签1))}});
     auto* saveButton = window.findChild<QAbstractButton*>(u"按钮4"_qs);
     if (!saveButton) fail("no 按钮4");
 
@@ -128,11 +163,17 @@ int main(int argc, char** argv) {
             window.WriteControlText(Control::编辑框2, notebook);
             print({{"saving", index++}});
             auto seen = answerNextModalBox();
+            QElapsedTimer pressTimer;
+            pressTimer.start();
+            if (headroom >= 0) limitAddressSpace(mappedBytes() + static_cast<rlim_t>(headroom));
             QTest::mouseClick(saveButton, Qt::LeftButton);
+            if (headroom >= 0) limitAddressSpace(0);
+            const qint64 pressMs = pressTimer.elapsed();
             print({{"caption", seen->caption},
                    {"text", seen->text},
                    {"answered", seen->answered},
-                   {"notebookKept", window.ReadControlText(Control::编辑框2) == notebook}});
+                   {"notebookKept", window.ReadControlText(Control::编辑框2) == notebook},
+                   {"ms", pressMs}});
         }
     }
     return 0;

@@ -35,6 +35,15 @@ public:
     }
 };
 
+// A window whose notebook cannot be read for want of memory.
+class OutOfMemoryStore : public TextStore {
+public:
+    std::string ReadControlText(Control control) const override {
+        if (control == Control::编辑框2) throw std::bad_alloc();
+        return TextStore::ReadControlText(control);
+    }
+};
+
 QByteArray bytes(const std::string& text) {
     return QByteArray::fromStdString(text);
 }
@@ -161,6 +170,24 @@ private slots:
                      bytes(Gb18030FromUtf8(std::strerror(EISDIR))));
         QVERIFY(bytes(window.messages[0].text).contains("账本/文本.txt"));
         QVERIFY(QFileInfo(txtPath()).isDir());
+        QCOMPARE(bytes(window.texts[Control::编辑框2]), QByteArray("吃饭：12"));
+    }
+
+    // Running out of memory while taking the notebook is a failed save: the
+    // box with the reason, and the earlier record as it was.
+    void outOfMemoryIsAFailedSave() {
+        const QByteArray earlier("[金额消费记录]\r\n金额消费=旧\r\n");
+        writeBytes(txtPath(), earlier);
+        OutOfMemoryStore window;
+        window.texts[Control::编辑框2] = "吃饭：12";
+        SaveRecord(window, directory());
+        QCOMPARE(window.messages.size(), 1u);
+        QCOMPARE(bytes(window.messages[0].caption), QByteArray("错误"));
+        QCOMPARE(bytes(window.messages[0].text),
+                 QByteArray("数据保存失败！\r\n") +
+                     bytes(Gb18030FromUtf8(QFile::encodeName(txtPath()).toStdString())) + "\r\n" +
+                     bytes(Gb18030FromUtf8(std::strerror(ENOMEM))));
+        QCOMPARE(readBytes(txtPath()), earlier);
         QCOMPARE(bytes(window.texts[Control::编辑框2]), QByteArray("吃饭：12"));
     }
 };

@@ -33,23 +33,27 @@ struct Box {
     QString text;
     bool answered = false;
     bool notebookKept = false;
+    qint64 ms = -1;  // from the press of "保存" to its end, the box answered
 };
 
 struct ChildRun {
     bool finished = false;
     int exitCode = -1;
+    qint64 startedMs = -1;  // from building the window to its being active
+    QString total;          // 透明标签1 once started
     QList<Box> boxes;
     QByteArray errors;
 };
 
 Box boxFrom(const QJsonObject& line) {
     return {line[u"caption"].toString(), line[u"text"].toString(), line[u"answered"].toBool(),
-            line[u"notebookKept"].toBool()};
+            line[u"notebookKept"].toBool(), line[u"ms"].toInteger(-1)};
 }
 
 // Runs the child to its end (bounded by timeoutMs) and collects its boxes.
-ChildRun runChild(const QStringList& arguments, int timeoutMs = 30000,
-                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+ChildRun runChild(
+    const QStringList& arguments, int timeoutMs = 30000,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral(SAVE_RECORD_CHILD), arguments);
@@ -62,6 +66,10 @@ ChildRun runChild(const QStringList& arguments, int timeoutMs = 30000,
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QJsonObject object = QJsonDocument::fromJson(line).object();
         if (object.contains(u"caption")) run.boxes.append(boxFrom(object));
+        if (object.contains(u"started")) {
+            run.startedMs = object[u"started"].toInteger(-1);
+            run.total = object[u"total"].toString();
+        }
     }
     return run;
 }
@@ -122,8 +130,8 @@ QString gb18030Locales(QString& why) {
     if (QFileInfo::exists(dir + u"/zh_CN.GB18030/LC_CTYPE"_qs)) return dir;
     QDir().mkpath(dir);
     QProcess localedef;
-    localedef.start(u"localedef"_qs, {u"-i"_qs, u"zh_CN"_qs, u"-f"_qs, u"GB18030"_qs,
-                                      dir + u"/zh_CN.GB18030"_qs});
+    localedef.start(u"localedef"_qs,
+                    {u"-i"_qs, u"zh_CN"_qs, u"-f"_qs, u"GB18030"_qs, dir + u"/zh_CN.GB18030"_qs});
     if (!localedef.waitForFinished(120000) || localedef.exitCode() != 0) {
         why = u"localedef could not make zh_CN.GB18030: "_qs +
               QString::fromLocal8Bit(localedef.readAllStandardError());
@@ -224,7 +232,14 @@ private:
 
 }  // namespace
 
-enum class Fault { NoWriteAccess, ReadOnlyFile, DirectoryInPlace, FullFileSystem, FileSizeLimit };
+enum class Fault {
+    NoWriteAccess,
+    ReadOnlyFile,
+    DirectoryInPlace,
+    FullFileSystem,
+    FileSizeLimit,
+    OutOfMemory
+};
 Q_DECLARE_METATYPE(Fault)
 
 class TestRecordStorageFaults : public QObject {
@@ -259,6 +274,7 @@ private slots:
         QTest::newRow("directory in the file's place") << Fault::DirectoryInPlace << EISDIR;
         QTest::newRow("full file system") << Fault::FullFileSystem << ENOSPC;
         QTest::newRow("file size limit") << Fault::FileSizeLimit << EFBIG;
+        QTest::newRow("out of memory") << Fault::OutOfMemory << ENOMEM;
     }
     // One press of "保存" that cannot write: one box captioned "错误" with the
     // path and the system's reason, the notebook as it was, the earlier file
@@ -267,8 +283,11 @@ private slots:
         QFETCH(Fault, fault);
         QFETCH(int, error);
         const QByteArray earlier = withRecord("[保存]\r\n数据=3000\r\n", "旧1\r\n旧2");
+        // Out of memory: a notebook of 9 MB, saved with 32 MiB of address
+        // space to spare, where a save of it takes over 100 MiB.
+        const int lines = fault == Fault::OutOfMemory ? 600'000 : 1000;
         QByteArray notebook;
-        for (int line = 0; line < 1000; ++line)
+        for (int line = 0; line < lines; ++line)
             notebook += "吃饭：" + QByteArray::number(line) + "\r\n";
         notebook += "当前余额：985";
         writeBytes(notebookFile(0), notebook);
@@ -308,6 +327,13 @@ private slots:
                 writeBytes(textFile(), earlier);
                 options << u"--file-size-limit"_qs << u"4096"_qs;
                 QVERIFY(notebook.size() > 4096);
+                break;
+            case Fault::OutOfMemory:
+#if defined(__SANITIZE_ADDRESS__)
+                QSKIP("AddressSanitizer reserves its memory up front, so RLIMIT_AS does not bite");
+#endif
+                writeBytes(textFile(), earlier);
+                options << u"--address-space-headroom"_qs << QString::number(32 << 20);
                 break;
         }
 

@@ -7,17 +7,15 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QtTest>
 
 #include "file_bytes.h"
+#include "file_nodes.h"
 #include "process_usage.h"
 #include "profile_file.h"
 
@@ -85,7 +83,8 @@ long statusKiB(const char* field) {
     QFile status(u"/proc/self/status"_qs);
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
     return -1;
 }
 
@@ -101,24 +100,6 @@ long peakGrowthKiB(const std::function<void()>& work) {
 }
 
 }  // namespace
-
-// What stands at the settings file's name for a read or a write.
-enum class Node {
-    Fifo,
-    LinkToFifo,
-    LinkToDevZero,
-    LinkToUrandom,
-    LinkToDevice,
-    Directory,
-    LinkToDirectory,
-    Socket,
-    DanglingLink,
-    LinkLoop,
-    OverTheLimit,
-    AtTheLimit,
-    LinkToRegularFile,
-};
-Q_DECLARE_METATYPE(Node)
 
 enum class Failure { TargetIsDirectory, NoWritePermission, FileSizeLimit, FullFileSystem };
 Q_DECLARE_METATYPE(Failure)
@@ -333,8 +314,7 @@ private slots:
         // The rule of docs/behaviour.md: from the key line to the file's end
         // is the earlier value, whatever its lines look like.
         QTest::newRow("earlier value with a section line")
-            << true
-            << QByteArray("[金额消费记录]\r\n金额消费=一\r\n[备注]\r\n旧尾巴\r\n")
+            << true << QByteArray("[金额消费记录]\r\n金额消费=一\r\n[备注]\r\n旧尾巴\r\n")
             << QByteArray("第二") << QByteArray("[金额消费记录]\r\n金额消费=第二\r\n");
         QTest::newRow("earlier value with its own section and key lines")
             << true
@@ -507,9 +487,10 @@ private slots:
     void readsOnlyRegularFiles() {
         QFETCH(Node, node);
         QFETCH(QByteArray, expected);
-        QVERIFY(makeNode(node, m_dir.path(), filePath(), "[保存]\r\n数据=3000\r\n"));
-        const ChildRun run = runInChild(
-            [&] { return fromStd(ReadProfileValue(stdPath(), "保存", "数据", "d")); });
+        QVERIFY(
+            makeNode(node, m_dir.path(), filePath(), "[保存]\r\n数据=3000\r\n", kProfileFileLimit));
+        const ChildRun run =
+            runInChild([&] { return fromStd(ReadProfileValue(stdPath(), "保存", "数据", "d")); });
         QVERIFY2(run.finished, "the read hung");
         QCOMPARE(run.output, expected);
         // A refused name costs a stat; the 64 MiB file takes a read.
@@ -549,12 +530,14 @@ private slots:
             QVERIFY(file.write(line.size() > 2 ? u8(u8"[保存]\n数据=3000\n")
                                                : QByteArray("[保存]\n数据=3000\n")) > 0);
         }
-        const ChildRun run = runInChild([&] {
-            std::string value;
-            const long growth =
-                peakGrowthKiB([&] { value = ReadProfileValue(stdPath(), "保存", "数据", "d"); });
-            return fromStd(value) + " " + QByteArray::number(qlonglong(growth));
-        }, 30000);
+        const ChildRun run = runInChild(
+            [&] {
+                std::string value;
+                const long growth = peakGrowthKiB(
+                    [&] { value = ReadProfileValue(stdPath(), "保存", "数据", "d"); });
+                return fromStd(value) + " " + QByteArray::number(qlonglong(growth));
+            },
+            30000);
         QVERIFY2(run.finished, "the read hung");
         const QList<QByteArray> parts = run.output.split(' ');
         QCOMPARE(parts.size(), 2);
@@ -589,10 +572,12 @@ private slots:
         QFETCH(Node, node);
         QFETCH(int, error);
         const QString other = m_dir.filePath(u"other"_qs);
-        QVERIFY(makeNode(node, m_dir.path(), filePath(), "[金额消费记录]\r\n金额消费=旧\r\n"));
+        QVERIFY(makeNode(node, m_dir.path(), filePath(), "[金额消费记录]\r\n金额消费=旧\r\n",
+                         kProfileFileLimit));
         const QByteArray before = nodeState(filePath()) + nodeState(other);
-        const QStringList names = QDir(m_dir.path()).entryList(QDir::System | QDir::AllEntries |
-                                                               QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList names =
+            QDir(m_dir.path())
+                .entryList(QDir::System | QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
         const ChildRun run = runInChild([&] {
             const ProfileWriteResult result =
@@ -601,14 +586,16 @@ private slots:
                    " " + fromStd(result.reason);
         });
         QVERIFY2(run.finished, "the save hung");
-        const QByteArray reason = error == kProfileNotRegularFile ? QByteArray("不是普通文件")
-                                                                  : QByteArray(std::strerror(error));
+        const QByteArray reason = error == kProfileNotRegularFile
+                                      ? QByteArray("不是普通文件")
+                                      : QByteArray(std::strerror(error));
         QCOMPARE(run.output, "0 " + QByteArray::number(error) + " " + reason);
         QVERIFY2(run.ms < 1000, qPrintable(u"%1 ms"_qs.arg(run.ms)));
         QCOMPARE(nodeState(filePath()) + nodeState(other), before);
-        QCOMPARE(QDir(m_dir.path()).entryList(QDir::System | QDir::AllEntries | QDir::Hidden |
-                                              QDir::NoDotAndDotDot),
-                 names);
+        QCOMPARE(
+            QDir(m_dir.path())
+                .entryList(QDir::System | QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            names);
         removeNode(m_dir.path(), filePath());
     }
 
@@ -617,8 +604,8 @@ private slots:
     void refusesAFileOverTheBound() {
         const QByteArray old("[金额消费记录]\r\n金额消费=旧\r\n");
         writeBytes(filePath(), old);
-        const ProfileWriteResult result = WriteProfileValue(
-            stdPath(), "金额消费记录", "金额消费", std::string(kProfileFileLimit, 'x'));
+        const ProfileWriteResult result = WriteProfileValue(stdPath(), "金额消费记录", "金额消费",
+                                                            std::string(kProfileFileLimit, 'x'));
         QVERIFY(!result.written);
         QCOMPARE(result.error, EFBIG);
         QCOMPARE(readBytes(filePath()), old);
@@ -763,98 +750,6 @@ private slots:
     }
 
 private:
-    // Puts node at path, with what else it needs in dir; a regular file in
-    // it holds content.
-    static bool makeNode(Node node, const QString& dir, const QString& path,
-                         const QByteArray& content) {
-        const QByteArray name = QFile::encodeName(path);
-        const QByteArray other = QFile::encodeName(dir + u"/other"_qs);
-        const auto link = [&](const QByteArray& target) {
-            return ::symlink(target.constData(), name.constData()) == 0;
-        };
-        switch (node) {
-            case Node::Fifo:
-                return ::mkfifo(name.constData(), 0644) == 0;
-            case Node::LinkToFifo:
-                return ::mkfifo(other.constData(), 0644) == 0 && link(other);
-            case Node::LinkToDevZero:
-                return link("/dev/zero");
-            case Node::LinkToUrandom:
-                return link("/dev/urandom");
-            case Node::LinkToDevice:
-                // Root makes a null device of its own, so a save that went
-                // wrong would replace that one; anyone else cannot replace
-                // /dev/null.
-                if (::geteuid() != 0) return link("/dev/null");
-                return ::mknod(other.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
-                       link(other);
-            case Node::Directory:
-                return ::mkdir(name.constData(), 0755) == 0;
-            case Node::LinkToDirectory:
-                return ::mkdir(other.constData(), 0755) == 0 && link(other);
-            case Node::Socket: {
-                sockaddr_un address{};
-                address.sun_family = AF_UNIX;
-                if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path) return false;
-                std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
-                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-                const bool bound =
-                    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-                ::close(fd);
-                return bound;
-            }
-            case Node::DanglingLink:
-                return link(other);
-            case Node::LinkLoop:
-                return link(name);
-            case Node::OverTheLimit:
-            case Node::AtTheLimit: {
-                QFile file(path);
-                const auto size = static_cast<qint64>(kProfileFileLimit) +
-                                  (node == Node::OverTheLimit ? 1 : 0);
-                return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
-                       file.resize(size);
-            }
-            case Node::LinkToRegularFile: {
-                QFile file(QFile::decodeName(other));
-                return file.open(QIODevice::WriteOnly) &&
-                       file.write(content) == content.size() && link(other);
-            }
-        }
-        return false;
-    }
-
-    // What stands at path, as lstat and stat see it: kind, inode, device
-    // number and size; a node that is replaced or written shows here.
-    static QByteArray nodeState(const QString& path) {
-        const QByteArray name = QFile::encodeName(path);
-        QByteArray state;
-        for (const bool follow : {false, true}) {
-            struct stat info {};
-            if ((follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
-                state += "none;";
-            else
-                state += QByteArray::number(info.st_mode, 8) + " " +
-                         QByteArray::number(qulonglong(info.st_ino)) + " " +
-                         QByteArray::number(qulonglong(info.st_rdev)) + " " +
-                         QByteArray::number(qlonglong(info.st_size)) + ";";
-        }
-        return state;
-    }
-
-    static void removeNode(const QString& dir, const QString& path) {
-        const QFileInfo info(path);
-        if (info.isDir() && !info.isSymLink())
-            QDir(path).removeRecursively();
-        else
-            QFile::remove(path);
-        const QString other = dir + u"/other"_qs;
-        if (QFileInfo(other).isDir())
-            QDir(other).removeRecursively();
-        else
-            QFile::remove(other);
-    }
-
     // Root writes anywhere, so the write runs with the effective ids of
     // nobody; anyone else is refused the read-only directory as is.
     static ProfileWriteResult writeAsNobody(const std::string& path, const std::string& record) {
