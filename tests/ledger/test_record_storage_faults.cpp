@@ -23,10 +23,12 @@
 #include <thread>
 
 #include "file_bytes.h"
+#include "file_nodes.h"
 
 namespace {
 
 const QString kTextFile = QString::fromUtf8(u8(u8"文本.txt"));
+const QString kIniFile = QString::fromUtf8(u8(u8"文本.ini"));
 
 struct Box {
     QString caption;
@@ -248,6 +250,8 @@ class TestRecordStorageFaults : public QObject {
     QTemporaryDir m_temp;
     // The program directory, with a Chinese name as the box shows it.
     QString m_dir;
+    // How long the window takes here to come up with nothing at the names.
+    qint64 m_plainStartMs = -1;
 
     QString textFile() const { return m_dir + "/" + kTextFile; }
     QString notebookFile(int i) const { return m_temp.filePath(u"notebook%1"_qs.arg(i)); }
@@ -356,6 +360,75 @@ private slots:
             QCOMPARE(readBytes(textFile()), earlier);
         }
         QCOMPARE(entries(m_dir), expectedEntries);
+    }
+
+    // Something other than a file at either name, or a file past the 64 MiB
+    // bound: the window comes up as soon as it does with nothing there,
+    // 文本.ini reading as no total, and "保存" ends at once, with the error
+    // box when 文本.txt is refused. Whatever stands there is left as it was;
+    // a device is never replaced.
+    void namesThatAreNoFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Node>("node");
+        QTest::addColumn<int>("error");  // of the save; 0 when it is saved
+        const int notFile = -1;          // kProfileNotRegularFile
+        for (const QString& name : {kIniFile, kTextFile}) {
+            const bool ini = name == kIniFile;
+            const auto row = [&](const char* what, Node node, int error) {
+                QTest::addRow("%s at %s", what, qPrintable(name))
+                    << name << node << (ini ? 0 : error);
+            };
+            row("FIFO", Node::Fifo, notFile);
+            row("link to a device", Node::LinkToDevice, notFile);
+            row("link to /dev/zero", Node::LinkToDevZero, notFile);
+            row("directory", Node::Directory, EISDIR);
+            row("dangling link", Node::DanglingLink, ENOENT);
+            row("100 MB of empty lines", Node::EmptyLines, EFBIG);
+        }
+    }
+    void namesThatAreNoFile() {
+        QFETCH(QString, name);
+        QFETCH(Node, node);
+        QFETCH(int, error);
+        const QString path = m_dir + "/" + name;
+        const QString other = m_dir + u"/other"_qs;
+        writeBytes(notebookFile(0), "吃饭：12\r\n[备注]");
+        // How soon the window comes up here with nothing at the names.
+        if (m_plainStartMs < 0) {
+            const ChildRun plain = runChild({m_dir, notebookFile(0)});
+            QVERIFY2(plain.finished && plain.exitCode == 0, plain.errors.constData());
+            m_plainStartMs = plain.startedMs;
+            QVERIFY(QFile::remove(textFile()));
+        }
+        QVERIFY(makeNode(node, m_dir, path, "[保存]\r\n数据=3000\r\n", 100'000'000));
+        const QByteArray before = nodeState(path) + nodeState(other);
+
+        // A hang is for good: the bound tells it from a slow machine.
+        const ChildRun run = runChild({m_dir, notebookFile(0)}, 10000);
+        QVERIFY2(run.finished, "the window hung");
+        QVERIFY2(run.exitCode == 0, run.errors.constData());
+        QVERIFY2(run.startedMs < m_plainStartMs + 1000,
+                 qPrintable(u"up after %1 ms, %2 ms with nothing there"_qs.arg(run.startedMs)
+                                .arg(m_plainStartMs)));
+        QCOMPARE(run.total, QString());
+        QCOMPARE(run.boxes.size(), 1);
+        const Box& box = run.boxes[0];
+        QVERIFY(box.answered);
+        QVERIFY2(box.ms < 1000, qPrintable(u"the box after %1 ms"_qs.arg(box.ms)));
+        QVERIFY(box.notebookKept);
+        if (error == 0) {
+            QCOMPARE(box.caption, u"信息："_qs);
+            QCOMPARE(box.text, u"数据已保存！"_qs);
+            QCOMPARE(readBytes(textFile()),
+                     QByteArray("[金额消费记录]\r\n金额消费=吃饭：12\r\n[备注]\r\n"));
+        } else {
+            QCOMPARE(box.caption, u"错误"_qs);
+            const QString reason =
+                error == -1 ? u"不是普通文件"_qs : QString::fromLocal8Bit(std::strerror(error));
+            QCOMPARE(box.text, u"数据保存失败！\n"_qs + textFile() + "\n" + reason);
+        }
+        QCOMPARE(nodeState(path) + nodeState(other), before);
+        removeNode(m_dir, path);
     }
 
     // Under a locale whose encoding is GB18030, the system's reason comes in

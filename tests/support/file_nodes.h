@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 
 // What stands at the settings file's name for a read or a write.
@@ -28,12 +29,13 @@ enum class Node {
     OverTheLimit,
     AtTheLimit,
     LinkToRegularFile,
+    EmptyLines,
 };
 Q_DECLARE_METATYPE(Node)
 
 // Puts node at path, with what else it needs in dir (as dir/other); a
 // regular file in it holds content, and the big ones are limit bytes long
-// (one more when over it).
+// (one more when over it), or begin with limit bytes of empty lines.
 inline bool makeNode(Node node, const QString& dir, const QString& path, const QByteArray& content,
                      qint64 limit = 0) {
     const QByteArray name = QFile::encodeName(path);
@@ -81,6 +83,16 @@ inline bool makeNode(Node node, const QString& dir, const QString& path, const Q
             const qint64 size = limit + (node == Node::OverTheLimit ? 1 : 0);
             return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
                    file.resize(size);
+        }
+        case Node::EmptyLines: {
+            // limit bytes of LF lines, then content.
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) return false;
+            const QByteArray block(1 << 20, '\n');
+            for (qint64 left = limit; left > 0; left -= block.size())
+                if (file.write(block.constData(), std::min<qint64>(left, block.size())) <= 0)
+                    return false;
+            return file.write(content) == content.size();
         }
         case Node::LinkToRegularFile: {
             QFile file(QFile::decodeName(other));
