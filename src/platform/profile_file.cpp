@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "text_encoding.h"
 
@@ -150,7 +152,9 @@ KeyScan scanForKey(std::string_view text, std::string_view section, std::string_
 
 // --- The file layer ---------------------------------------------------------
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 bool isAscii(std::string_view bytes) {
     for (char c : bytes) {
@@ -159,26 +163,53 @@ bool isAscii(std::string_view bytes) {
     return true;
 }
 
+enum class FileEncoding { Gb18030, Utf8, Utf16Le, Utf16Be };
+
 // A file's text in GB18030 and how to give its bytes back.
 struct DecodedFile {
     std::string text;
-    bool utf8 = false;
+    FileEncoding encoding = FileEncoding::Gb18030;
     bool byteOrderMark = false;
 };
 
+// How a file's bytes read: UTF-16 of either byte order when they begin with
+// its byte-order mark (neither mark begins a GB18030 text); UTF-8 when they
+// are valid UTF-8, with its mark or with a byte above ASCII; GB18030 else.
 DecodedFile decode(std::string bytes) {
     std::string_view body = bytes;
-    bool mark = body.substr(0, kByteOrderMark.size()) == kByteOrderMark;
-    if (mark) body.remove_prefix(kByteOrderMark.size());
-    if ((mark || !isAscii(body)) && IsValidUtf8(body)) return {Gb18030FromUtf8(body), true, mark};
-    return {std::move(bytes), false, false};
+    for (const auto& [mark, encoding] : {std::pair{kUtf16LeMark, FileEncoding::Utf16Le},
+                                         std::pair{kUtf16BeMark, FileEncoding::Utf16Be}}) {
+        if (body.starts_with(mark)) {
+            body.remove_prefix(mark.size());
+            return {Gb18030FromUtf16(body, encoding == FileEncoding::Utf16Be), encoding, true};
+        }
+    }
+    const bool mark = body.starts_with(kUtf8Mark);
+    if (mark) body.remove_prefix(kUtf8Mark.size());
+    if ((mark || !isAscii(body)) && IsValidUtf8(body))
+        return {Gb18030FromUtf8(body), FileEncoding::Utf8, mark};
+    return {std::move(bytes), FileEncoding::Gb18030, false};
 }
 
+// The text back in the file's own encoding, its byte-order mark kept.
 std::string encode(DecodedFile file) {
-    if (!file.utf8) return std::move(file.text);
-    std::string bytes = Utf8FromGb18030(file.text);
+    std::string bytes;
+    std::string_view mark;
+    switch (file.encoding) {
+        case FileEncoding::Gb18030:
+            return std::move(file.text);
+        case FileEncoding::Utf8:
+            bytes = Utf8FromGb18030(file.text);
+            mark = kUtf8Mark;
+            break;
+        case FileEncoding::Utf16Le:
+        case FileEncoding::Utf16Be:
+            bytes = Utf16FromGb18030(file.text, file.encoding == FileEncoding::Utf16Be);
+            mark = file.encoding == FileEncoding::Utf16Be ? kUtf16BeMark : kUtf16LeMark;
+            break;
+    }
     file.text = std::string();
-    if (file.byteOrderMark) bytes.insert(0, kByteOrderMark);
+    if (file.byteOrderMark) bytes.insert(0, mark);
     return bytes;
 }
 
@@ -464,7 +495,10 @@ std::string ReadProfileValue(std::string_view path, std::string_view section, st
     } catch (const std::bad_alloc&) {
         // A file the memory cannot hold reads as a missing one.
     }
-    if (value.size() > kProfileValueLimit) value.resize(kProfileValueLimit);
+    // A C text: a zero byte (from a UTF-16 file's U+0000) ends it.
+    value.resize(std::min(value.find('\0'), value.size()));
+    if (value.size() > kProfileValueLimit)
+        value.resize(WholeCharactersWithin(value, kProfileValueLimit));
     return value;
 }
 

@@ -67,10 +67,15 @@ inline constexpr std::size_t kProfileFileLimit = 64 * 1024 * 1024;
 inline constexpr int kProfileNotRegularFile = -1;
 
 // The value of key in section of the file at path (in the file system's
-// encoding), cut to kProfileValueLimit bytes. Leading bytes 1 to 32 of path,
-// section and key are skipped; if one of them is then empty the result is the
-// empty text. A file whose bytes are valid UTF-8 and not ASCII only (a
-// byte-order mark allowed) is read as UTF-8 and converted to GB18030.
+// encoding). Leading bytes 1 to 32 of path, section and key are skipped; if
+// one of them is then empty the result is the empty text. A file that begins
+// with a UTF-16 byte-order mark (either byte order: Windows Notepad's
+// "Unicode") is read as UTF-16, and one whose bytes are valid UTF-8 and not
+// ASCII only (a byte-order mark allowed) as UTF-8; either is converted to
+// GB18030. The value is a C text, as the 10240-byte buffer of the platform
+// call holds it: a zero byte ends it, and one longer than kProfileValueLimit
+// bytes is cut to its whole characters within that many bytes (a character
+// of two or four bytes is not split).
 //   ReadProfileValue("/d/a.ini", "保存", "数据")        -> "3000" for "[保存]\r\n数据=3000"
 //   ReadProfileValue("/d/none.ini", "保存", "数据", "0") -> "0"
 // Only a regular file is read (a symbolic link to one is read through), and
@@ -100,8 +105,8 @@ struct ProfileWriteResult {
 // beside the old one, given its owner, group and mode, synced and renamed
 // over it, so a failure at any step leaves the old file as it was. A
 // symbolic link at path that leads to a regular file stays: the file it
-// leads to is replaced that way, beside itself. A UTF-8 file (as
-// ReadProfileValue sees it) stays UTF-8, its byte-order mark kept. Temporary
+// leads to is replaced that way, beside itself. A UTF-8 or UTF-16 file (as
+// ReadProfileValue sees it) stays so, its byte-order mark kept. Temporary
 // files that killed writers left beside the file are removed.
 // Failure cases, each with written false, the errno and the reason, and
 // nothing changed:

@@ -3,14 +3,17 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
 namespace {
 
 // Runs one iconv conversion over the whole input; an invalid or cut-off
-// sequence is replaced by "?" and the walk goes on after its first byte.
-std::string convert(const char* to, const char* from, std::string_view input) {
+// sequence is replaced by "?" and the walk goes on after its first unit of
+// unitBytes bytes (two for UTF-16, so the walk stays on its units).
+std::string convert(const char* to, const char* from, std::string_view input,
+                    std::size_t unitBytes = 1) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
 
@@ -26,8 +29,9 @@ std::string convert(const char* to, const char* from, std::string_view input) {
         out.append(buffer, outPtr);
         if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
             out.push_back('?');
-            ++in;
-            --inLeft;
+            const std::size_t skipped = std::min(unitBytes, inLeft);
+            in += skipped;
+            inLeft -= skipped;
         }
     }
     char* outPtr = buffer;
@@ -50,6 +54,35 @@ std::string Utf8FromGb18030(std::string_view gb18030) {
 
 std::string Gb18030FromLocale(std::string_view text) {
     return convert("GB18030", ::nl_langinfo(CODESET), text);
+}
+
+std::string Gb18030FromUtf16(std::string_view utf16, bool bigEndian) {
+    return convert("GB18030", bigEndian ? "UTF-16BE" : "UTF-16LE", utf16, 2);
+}
+
+std::string Utf16FromGb18030(std::string_view gb18030, bool bigEndian) {
+    return convert(bigEndian ? "UTF-16BE" : "UTF-16LE", "GB18030", gb18030);
+}
+
+std::size_t WholeCharactersWithin(std::string_view gb18030, std::size_t limit) {
+    const auto byteAt = [gb18030](std::size_t pos) {
+        return pos < gb18030.size() ? static_cast<std::uint8_t>(gb18030[pos]) : 0;
+    };
+    const auto isLead = [](std::uint8_t b) { return b >= 0x81 && b <= 0xFE; };
+    const auto isDigit = [](std::uint8_t b) { return b >= 0x30 && b <= 0x39; };
+    std::size_t pos = 0;
+    while (pos < gb18030.size()) {
+        std::size_t length = 1;
+        if (isLead(byteAt(pos))) {
+            const bool fourBytes =
+                isDigit(byteAt(pos + 1)) && isLead(byteAt(pos + 2)) && isDigit(byteAt(pos + 3));
+            length = fourBytes ? 4 : 2;
+        }
+        const std::size_t end = std::min(pos + length, gb18030.size());
+        if (end > limit) break;
+        pos = end;
+    }
+    return pos;
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -25,5 +25,26 @@ std::string Utf8FromGb18030(std::string_view gb18030);
 // the bytes as they are.
 std::string Gb18030FromLocale(std::string_view text);
 
+// Between GB18030 and UTF-16 of the given byte order, without a byte-order
+// mark: for settings files saved as "Unicode" by Windows Notepad.
+//   Gb18030FromUtf16("\x03\x54", false)   -> "\xB3\xD4"   (吃, little-endian)
+//   Utf16FromGb18030("\xB3\xD4", true)    -> "\x54\x03"   (big-endian)
+// Failure cases: an unpaired surrogate becomes "?" and the walk goes on at the
+// next 16-bit unit; an odd last byte becomes "?"; GB18030 bytes that are not
+// valid become "?" one per byte.
+std::string Gb18030FromUtf16(std::string_view utf16, bool bigEndian);
+std::string Utf16FromGb18030(std::string_view gb18030, bool bigEndian);
+
+// The length of the longest start of a GB18030 text that is at most limit
+// bytes and ends on a whole character: one byte below 0x80, four bytes for a
+// lead byte, a digit, a lead byte and a digit, two bytes for any other lead
+// byte (0x81 to 0xFE) and its next byte.
+//   WholeCharactersWithin("a\xB3\xD4", 2)          -> 1
+//   WholeCharactersWithin("\x95\x32\x82\x36b", 4)  -> 4
+//   WholeCharactersWithin("abc", 10)               -> 3
+// No failure cases: a byte that begins no character (0x80, 0xFF) counts as
+// one, and a character cut off by the text's own end counts as far as it goes.
+std::size_t WholeCharactersWithin(std::string_view gb18030, std::size_t limit);
+
 // True when the bytes are well-formed UTF-8 (ASCII included).
 bool IsValidUtf8(std::string_view bytes);

@@ -80,6 +80,14 @@ private slots:
             << true << QByteArray("[保存]\r\n数据=3000元\r\n") << QByteArray("3000元");
         QTest::newRow("UTF-8 file")
             << true << u8(u8"[保存]\n数据=3000元\n") << QByteArray("3000元");
+        // Windows Notepad's "Unicode": UTF-16 little-endian with its mark.
+        QTest::newRow("UTF-16 file")
+            << true
+            << QByteArray(
+                   "\xFF\xFE[\0\xDD\x4F\x58\x5B]\0\r\0\n\0\x70\x65\x6E\x63=\0"
+                   "3\0\x30\0\x30\0\x30\0\x43\x51",
+                   30)
+            << QByteArray("3000元");
         QTest::newRow("no file") << false << QByteArray() << QByteArray();
         QTest::newRow("no section")
             << true << QByteArray("[其他]\r\n数据=3000\r\n") << QByteArray();

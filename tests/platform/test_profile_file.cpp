@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QStringEncoder>
 #include <QtTest>
 
 #include "file_bytes.h"
@@ -30,6 +31,14 @@ QByteArray fromStd(const std::string& bytes) {
 }
 
 const QByteArray kBom("\xEF\xBB\xBF");
+
+// A text as UTF-16 with its byte-order mark, as Windows Notepad saves
+// "Unicode" (little-endian) and "Unicode big endian".
+QByteArray utf16(const QString& text, bool bigEndian) {
+    QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE,
+                           QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
 
 struct ChildRun {
     bool finished = false;  // false: it hung, and was killed after the bound
@@ -224,6 +233,39 @@ private slots:
         QTest::newRow("code page 936 twin")
             << true << QByteArray("[\xB1\xA3\xB4\xE6]\r\n\xCA\xFD\xBE\xDD=3000\xD4\xAA\r\n")
             << QByteArray("保存") << QByteArray("数据") << QByteArray() << QByteArray("3000元");
+        QTest::newRow("UTF-16 LE with BOM")
+            << true << utf16(u"[保存]\r\n数据=3000元\r\n"_qs, false) << QByteArray("保存")
+            << QByteArray("数据") << QByteArray() << QByteArray("3000元");
+        QTest::newRow("UTF-16 BE with BOM")
+            << true << utf16(u"[保存]\r\n数据=3000元\r\n"_qs, true) << QByteArray("保存")
+            << QByteArray("数据") << QByteArray() << QByteArray("3000元");
+        QTest::newRow("UTF-16 beyond code page 936")
+            << true << utf16(u"[s]\r\nk=\U00020000\r\n"_qs, false) << QByteArray("s")
+            << QByteArray("k") << QByteArray() << QByteArray("\x95\x32\x82\x36");
+        // A zero byte ends a C text, as it ends the platform call's buffer.
+        QTest::newRow("UTF-16 U+0000 in the value")
+            << true << utf16(u"[s]\r\nk=30"_qs + QChar(0) + u"00\r\n"_qs, false) << QByteArray("s")
+            << QByteArray("k") << QByteArray() << QByteArray("30");
+        QTest::newRow("zero byte in the value")
+            << true
+            << QByteArray(
+                   "[s]\r\nk=30\0"
+                   "00\r\n",
+                   13)
+            << QByteArray("s") << QByteArray("k") << QByteArray() << QByteArray("30");
+        // Cut within 10239 bytes at a character's end: 吃 would end at 10240.
+        QTest::newRow("cut before a double-byte character")
+            << true << QByteArray("[s]\r\nk=") + QByteArray(10238, 'x') + "吃饭" << QByteArray("s")
+            << QByteArray("k") << QByteArray() << QByteArray(10238, 'x');
+        QTest::newRow("double-byte character at the limit")
+            << true << QByteArray("[s]\r\nk=") + QByteArray(10237, 'x') + "吃饭" << QByteArray("s")
+            << QByteArray("k") << QByteArray() << QByteArray(10237, 'x') + "吃";
+        QTest::newRow("cut before a four-byte character")
+            << true << QByteArray("[s]\r\nk=") + QByteArray(10236, 'x') + "\x95\x32\x82\x36"
+            << QByteArray("s") << QByteArray("k") << QByteArray() << QByteArray(10236, 'x');
+        QTest::newRow("default cut likewise")
+            << false << QByteArray() << QByteArray("s") << QByteArray("k")
+            << QByteArray(10238, 'x') + "吃" << QByteArray(10238, 'x');
         QTest::newRow("BOM before ASCII")
             << true << kBom + "[save]\r\ntotal=5\r\n"
             << QByteArray("save") << QByteArray("total") << QByteArray() << QByteArray("5");
@@ -343,6 +385,25 @@ private slots:
             << true << kBom + u8(u8"[保存]\r\n数据=3000\r\n") << QByteArray("吃饭：12")
             << kBom + u8(u8"[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=吃饭：12\r\n");
     }
+    // UTF-16 files stay UTF-16 of their byte order, byte-order mark kept.
+    void writesUtf16_data() {
+        QTest::addColumn<bool>("bigEndian");
+        QTest::newRow("little-endian") << false;
+        QTest::newRow("big-endian") << true;
+    }
+    void writesUtf16() {
+        QFETCH(bool, bigEndian);
+        writeBytes(filePath(), utf16(u"[保存]\r\n数据=3000\r\n"_qs, bigEndian));
+        QVERIFY(
+            WriteProfileValue(stdPath(), "金额消费记录", "金额消费", "吃饭：12\r\n[备注]").written);
+        QCOMPARE(
+            readBytes(filePath()),
+            utf16(u"[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=吃饭：12\r\n[备注]\r\n"_qs,
+                  bigEndian));
+        QCOMPARE(fromStd(ReadProfileValue(stdPath(), "金额消费记录", "金额消费")),
+                 QByteArray("吃饭：12"));
+    }
+
     void writes() {
         QFETCH(bool, exists);
         QFETCH(QByteArray, file);

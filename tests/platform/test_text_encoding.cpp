@@ -32,6 +32,69 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(Utf8FromGb18030("a\xB3")), QByteArray("a?"));
     }
 
+    void utf16_data() {
+        QTest::addColumn<QByteArray>("little");
+        QTest::addColumn<QByteArray>("gb18030");
+        QTest::newRow("ascii") << QByteArray("a\0b\0", 4) << QByteArray("ab");
+        QTest::newRow("吃饭") << QByteArray("\x03\x54\x6D\x99", 4)
+                              << QByteArray("\xB3\xD4\xB7\xB9");
+        // 𠀀 is a surrogate pair in UTF-16 and four bytes in GB18030.
+        QTest::newRow("surrogate pair")
+            << QByteArray("\x40\xD8\x00\xDC", 4) << QByteArray("\x95\x32\x82\x36");
+    }
+    void utf16() {
+        QFETCH(QByteArray, little);
+        QFETCH(QByteArray, gb18030);
+        QByteArray big = little;
+        for (qsizetype i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+        QCOMPARE(QByteArray::fromStdString(Gb18030FromUtf16(little.toStdString(), false)), gb18030);
+        QCOMPARE(QByteArray::fromStdString(Gb18030FromUtf16(big.toStdString(), true)), gb18030);
+        QCOMPARE(QByteArray::fromStdString(Utf16FromGb18030(gb18030.toStdString(), false)), little);
+        QCOMPARE(QByteArray::fromStdString(Utf16FromGb18030(gb18030.toStdString(), true)), big);
+    }
+
+    // An unpaired surrogate is one "?" and the walk stays on its units.
+    void invalidUtf16() {
+        QCOMPARE(QByteArray::fromStdString(Gb18030FromUtf16(std::string("\x00\xDC"
+                                                                        "a\0",
+                                                                        4),
+                                                            false)),
+                 QByteArray("?a"));
+        QCOMPARE(QByteArray::fromStdString(Gb18030FromUtf16(std::string("a\0b", 3), false)),
+                 QByteArray("a?"));
+    }
+
+    void wholeCharactersWithin_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("length");
+        QTest::newRow("ascii") << QByteArray("abc") << 2 << 2;
+        QTest::newRow("shorter than the limit") << QByteArray("abc") << 10 << 3;
+        QTest::newRow("before a double-byte character") << QByteArray("a\xB3\xD4") << 2 << 1;
+        QTest::newRow("after a double-byte character") << QByteArray(
+                                                              "a\xB3\xD4"
+                                                              "b")
+                                                       << 3 << 3;
+        QTest::newRow("inside a four-byte character") << QByteArray("a\x95\x32\x82\x36") << 4 << 1;
+        QTest::newRow("after a four-byte character") << QByteArray(
+                                                            "a\x95\x32\x82\x36"
+                                                            "b")
+                                                     << 5 << 5;
+        // 癆 is B0 41: a trail byte that spells "A" stays with its lead.
+        QTest::newRow("trail byte in the ASCII range") << QByteArray("\xB0\x41\xB0\x41") << 3 << 2;
+        QTest::newRow("lead and digit without the rest") << QByteArray("\x81\x30\x81") << 2 << 2;
+        QTest::newRow("0x80 and 0xFF alone") << QByteArray("\x80\xFF") << 1 << 1;
+        QTest::newRow("cut off by the text's end") << QByteArray("a\xB3") << 5 << 2;
+        QTest::newRow("limit 0") << QByteArray("a") << 0 << 0;
+    }
+    void wholeCharactersWithin() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, limit);
+        QFETCH(int, length);
+        QCOMPARE(WholeCharactersWithin(text.toStdString(), static_cast<std::size_t>(limit)),
+                 static_cast<std::size_t>(length));
+    }
+
     void validUtf8_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("valid");
