@@ -3,6 +3,7 @@
 #include <qdrawutil.h>
 #include <QPainter>
 #include <QTextEdit>
+#include <limits>
 
 namespace {
 
@@ -46,6 +47,9 @@ void setBlackOnWhite(QWidget* box) {
 FramedLineEdit::FramedLineEdit(EditFrame frame, QWidget* parent)
     : QLineEdit(parent), m_frame(frame) {
     setFrame(false);
+    // A box takes a text of any length, typed or pasted (Qt's default is
+    // 32767 characters).
+    setMaxLength(std::numeric_limits<int>::max());
     // It paints every pixel of its box, so a caret blink repaints the box
     // alone and not the group frame beneath it.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -5,6 +5,7 @@
 // style sheet, the other way to change it, makes every box slow to create and
 // to paint first; so the one-line box draws its frame itself, and the
 // multi-line box, being a QFrame, takes the same frame as a frame style.
+// Neither limits the length of its text.
 
 #include <QLineEdit>
 

@@ -7,7 +7,7 @@ QString qtText(std::string_view bytes) {
 }
 
 std::string byteText(const QString& text) {
-    return Gb18030FromUtf8(text.toStdString());
+    return Gb18030FromUtf8(QStringView(text).left(text.indexOf(QChar(0))).toUtf8().toStdString());
 }
 
 QString qtLines(std::string_view bytes) {

@@ -7,8 +7,11 @@
 //   byteText(u"吃")               -> "\xB3\xD4"
 //   qtLines("a\r\nb")             -> u"a\nb"     (CR LF pairs become line breaks)
 //   byteLines(u"a\nb")            -> "a\r\nb"
+// A byte text holds no zero byte, so a Qt string's NUL (U+0000) ends its byte
+// text, as a C text ends there: byteText(u"12\0 34") -> "12".
 // Failure cases: bytes that are not GB18030 become "?" (one per unreadable
-// byte); every Qt string has a GB18030 form, so byteText loses nothing.
+// byte); every Qt string has a GB18030 form, so byteText loses nothing
+// before a NUL.
 
 #include <QString>
 #include <string>

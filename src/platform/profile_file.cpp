@@ -431,6 +431,10 @@ SaveTarget saveTarget(std::string path) {
     return {0, resolved.get(), true};
 }
 
+std::string_view cText(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
 std::string_view skipControlBytes(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && text[start] >= 1 && text[start] <= 32) ++start;
@@ -504,6 +508,11 @@ std::string ReadProfileValue(std::string_view path, std::string_view section, st
 
 ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view section,
                                      std::string_view key, std::string_view value) {
+    // C texts, as the platform call takes them: a zero byte ends each, so
+    // none reaches the file.
+    section = cText(section);
+    key = cText(key);
+    value = cText(value);
     try {
         const SaveTarget target = saveTarget(std::string(path));
         if (target.error != 0) return failure(target.error);

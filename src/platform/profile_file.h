@@ -101,7 +101,8 @@ struct ProfileWriteResult {
 };
 
 // Writes key=value into section of the file at path, creating the file and
-// the section as needed; the texts are used unchanged. The new file is written
+// the section as needed; the texts are used unchanged, as C texts: a zero
+// byte ends each, so the file never holds one from them. The new file is written
 // beside the old one, given its owner, group and mode, synced and renamed
 // over it, so a failure at any step leaves the old file as it was. A
 // symbolic link at path that leads to a regular file stays: the file it

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QtTest>
+#include <limits>
 
 #include "input_modes.h"
 #include "window_fixture.h"
@@ -107,6 +108,36 @@ private slots:
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box->text(), u"abc元"_qs);
         QCOMPARE(fixture.text(Control::编辑框4), QByteArray("abc元"));
+    }
+
+    // A one-line box takes a paste of any length: no 32,767-character limit.
+    void pasteOfAnyLength() {
+        WindowFixture fixture;
+        QVERIFY(fixture.start());
+        for (QLineEdit* box : fixture.window().findChildren<QLineEdit*>())
+            QCOMPARE(box->maxLength(), std::numeric_limits<int>::max());
+        auto* box = fixture.control<QLineEdit>(u"编辑框4"_qs);
+        box->setFocus();
+        const QString pasted = u"1234567890"_qs.repeated(10'000);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text().size(), pasted.size());
+        QCOMPARE(fixture.text(Control::编辑框4), pasted.toLatin1());
+    }
+
+    // A byte text holds no zero byte: a NUL pasted into a box ends the text
+    // the operations read, as a C text ends there.
+    void nulEndsTheText() {
+        WindowFixture fixture;
+        QVERIFY(fixture.start());
+        auto* box = fixture.control<QLineEdit>(u"编辑框4"_qs);
+        box->setFocus();
+        QGuiApplication::clipboard()->setText(u"12"_qs + QChar(0) + u"34"_qs);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(fixture.text(Control::编辑框4), QByteArray("12"));
+        auto* notebook = fixture.control<QTextEdit>(u"编辑框2"_qs);
+        notebook->setPlainText(u"吃饭：12\n"_qs + QChar(0) + u"后面"_qs);
+        QCOMPARE(fixture.text(Control::编辑框2), QByteArray("吃饭：12\r\n"));
     }
 
     void inputMethodCommits_data() {

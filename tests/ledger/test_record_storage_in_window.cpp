@@ -122,6 +122,19 @@ private slots:
         QCOMPARE(readBytes(txtPath(fixture)), QByteArray("[金额消费记录]\r\n金额消费=第二\r\n"));
     }
 
+    // A NUL in the notebook ends the record, as it ends a C text: 文本.txt
+    // never holds a zero byte.
+    void nulInTheNotebookEndsTheRecord() {
+        WindowFixture fixture;
+        QVERIFY(fixture.start());
+        fixture.control<QTextEdit>(u"编辑框2"_qs)
+            ->setPlainText(u"吃饭：12\n购物"_qs + QChar(0) + u"：3"_qs);
+        QVERIFY(save(fixture)->answered);
+        const QByteArray file = readBytes(txtPath(fixture));
+        QCOMPARE(file, QByteArray("[金额消费记录]\r\n金额消费=吃饭：12\r\n购物\r\n"));
+        QVERIFY(!file.contains('\0'));
+    }
+
     // A 文本.txt that is a directory cannot be replaced: the error box names
     // it, nothing says the record was saved, and the notebook keeps its text.
     void failedSaveShowsTheError() {

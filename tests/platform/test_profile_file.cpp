@@ -381,6 +381,10 @@ private slots:
             << QByteArray(
                    ";note\n  x = 1 \n[a]\rb = "
                    "\"2\"\r\n\t\r\n[c]\n乚\x81\x5D\n[金额消费记录]\n其他=1\n金额消费=新\r\n");
+        // A C text ends at its zero byte; the file never holds one.
+        QTest::newRow("zero byte ends the value")
+            << false << QByteArray() << QByteArray("吃饭\0后面", 9)
+            << QByteArray("[金额消费记录]\r\n金额消费=吃饭\r\n");
         QTest::newRow("UTF-8 file stays UTF-8")
             << true << kBom + u8(u8"[保存]\r\n数据=3000\r\n") << QByteArray("吃饭：12")
             << kBom + u8(u8"[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=吃饭：12\r\n");
