@@ -2,13 +2,19 @@
 // as the rule of docs/behaviour.md says (what came before the key's line
 // kept, the key last), writing twice leaves one record whatever the first
 // value held, and a value written into them reads back as written. Some
-// inputs also go through a real file in a temporary directory.
+// inputs also go through a real file in a temporary directory, as given, as
+// UTF-16 of either byte order with its mark, or as any bytes after such a
+// mark; and a value past the 10240-byte buffer must read cut at a whole
+// character, ended at a zero byte.
 //
 // Names are kept to what the format can carry: no "[", "]", "=", CR or LF, no
 // blanks at either end, no ";" first in a key, and no lead byte left without
 // its trail byte at the end. Values may be anything; those read back carry no
 // CR or LF, no blanks at either end and no matching quotes around them.
+#include <iconv.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -176,11 +182,48 @@ std::string fileBytes() {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// How the file layer reads bytes: as GB18030, or as UTF-8 brought to GB18030.
-std::string textOfFile(const std::string& bytes, bool& utf8) {
-    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+void writeFile(std::string_view bytes) {
+    std::ofstream out(g_path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// iconv over all of input; nullopt when any of it does not convert. The
+// reference for the file layer's own conversions, which go on past errors.
+std::optional<std::string> strictConvert(const char* to, const char* from, std::string_view input) {
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) std::abort();
+    std::string out(input.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(input.data());
+    char* at = out.data();
+    std::size_t inLeft = input.size();
+    std::size_t outLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1) &&
+                    iconv(cd, nullptr, nullptr, &at, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return out;
+}
+
+enum class Encoding { AsGiven, Utf16Le, Utf16Be };
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+// How the file layer reads bytes, and in which encoding it writes them back:
+// UTF-16 after its byte-order mark, UTF-8 when valid and not ASCII only (or
+// marked), GB18030 else. nullopt for UTF-16 that does not convert cleanly.
+std::optional<std::string> textOfFile(const std::string& bytes, Encoding& encoding, bool& utf8) {
     std::string_view body = bytes;
-    const bool mark = body.substr(0, 3) == kMark;
+    utf8 = false;
+    if (body.starts_with(kUtf16LeMark) || body.starts_with(kUtf16BeMark)) {
+        encoding = body.starts_with(kUtf16LeMark) ? Encoding::Utf16Le : Encoding::Utf16Be;
+        return strictConvert("GB18030", encoding == Encoding::Utf16Le ? "UTF-16LE" : "UTF-16BE",
+                             body.substr(2));
+    }
+    encoding = Encoding::AsGiven;
+    const bool mark = body.starts_with(kUtf8Mark);
     if (mark) body.remove_prefix(3);
     bool high = false;
     for (char c : body) high = high || isLead(c);
@@ -188,22 +231,91 @@ std::string textOfFile(const std::string& bytes, bool& utf8) {
     return utf8 ? Gb18030FromUtf8(body) : std::string(bytes);
 }
 
-void checkFile(std::string_view before, std::string_view section, std::string_view key,
-               std::string_view value) {
-    {
-        std::ofstream out(g_path, std::ios::binary | std::ios::trunc);
-        out.write(before.data(), static_cast<std::streamsize>(before.size()));
+// The length of a GB18030 character at pos: one byte below 0x81 or at 0xFF,
+// four for lead, digit, lead, digit, else two; cut by the text's end.
+std::size_t characterAt(std::string_view s, std::size_t pos) {
+    const auto byte = [&s](std::size_t at) { return static_cast<unsigned char>(s[at]); };
+    const auto lead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+    const auto digit = [](unsigned char b) { return b >= '0' && b <= '9'; };
+    if (!lead(byte(pos))) return 1;
+    if (pos + 3 < s.size() && digit(byte(pos + 1)) && lead(byte(pos + 2)) && digit(byte(pos + 3)))
+        return 4;
+    return std::min<std::size_t>(2, s.size() - pos);
+}
+
+// A value as ReadProfileValue gives it: ended at a zero byte, and cut to the
+// whole characters within kProfileValueLimit bytes.
+std::string asRead(std::string value) {
+    value = value.substr(0, value.find('\0'));
+    if (value.size() <= kProfileValueLimit) return value;
+    std::size_t cut = 0;
+    while (cut < value.size() && cut + characterAt(value, cut) <= kProfileValueLimit)
+        cut += characterAt(value, cut);
+    value.resize(cut);
+    return value;
+}
+
+// Through a real file, in the encoding the input chose: the write keeps the
+// encoding and gives the text the text layer makes, and both the value
+// written and the file's other values read as the text layer finds them.
+void checkFile(std::string_view before, Encoding encoding, std::string_view section,
+               std::string_view key, std::string_view value) {
+    std::string bytes(before);
+    if (encoding != Encoding::AsGiven) {
+        const bool big = encoding == Encoding::Utf16Be;
+        const std::optional<std::string> utf16 =
+            strictConvert(big ? "UTF-16BE" : "UTF-16LE", "GB18030", before);
+        if (!utf16) return;
+        bytes = std::string(big ? kUtf16BeMark : kUtf16LeMark) + *utf16;
     }
-    const std::string oldBytes = fileBytes();
+    writeFile(bytes);
+    Encoding encodingBefore = Encoding::AsGiven, encodingAfter = Encoding::AsGiven;
+    bool utf8Before = false, utf8After = false;
+    const std::optional<std::string> oldText = textOfFile(bytes, encodingBefore, utf8Before);
+    if (oldText) {
+        const std::optional<std::string> found = profileValueIn(*oldText, section, key);
+        if (ReadProfileValue(g_path, section, key, "-") != asRead(found.value_or("-")))
+            std::abort();
+    }
     if (!WriteProfileValue(g_path, section, key, value).written) std::abort();
     if (ReadProfileValue(g_path, section, key, "-") != value) std::abort();
-    // The file's text as the text layer would make it, in the file's own
-    // encoding.
-    bool utf8Before = false, utf8After = false;
-    const std::string oldText = textOfFile(oldBytes, utf8Before);
-    const std::string newText = textOfFile(fileBytes(), utf8After);
-    if (utf8Before == utf8After && newText != profileTextWith(oldText, section, key, value))
+    const std::optional<std::string> newText = textOfFile(fileBytes(), encodingAfter, utf8After);
+    if (encodingAfter != encodingBefore) std::abort();
+    if (oldText && newText && utf8Before == utf8After &&
+        *newText != profileTextWith(*oldText, section, key, value))
         std::abort();
+    std::remove(g_path.c_str());
+}
+
+// Any bytes after a UTF-16 mark, odd lengths and lone surrogates included:
+// the read ends, its value holds no zero byte and fits the buffer, and a
+// write still keeps the file UTF-16 of that order.
+void checkRawUtf16(std::string_view before, bool bigEndian, std::string_view section,
+                   std::string_view key, std::string_view value) {
+    const std::string_view mark = bigEndian ? kUtf16BeMark : kUtf16LeMark;
+    writeFile(std::string(mark) + std::string(before));
+    const std::string read = ReadProfileValue(g_path, section, key, "-");
+    if (read.find('\0') != std::string::npos || read.size() > kProfileValueLimit) std::abort();
+    if (!WriteProfileValue(g_path, section, key, value).written) std::abort();
+    if (ReadProfileValue(g_path, section, key, "-") != value) std::abort();
+    if (!fileBytes().starts_with(mark)) std::abort();
+    std::remove(g_path.c_str());
+}
+
+// A value that runs past the 10240-byte buffer, its end from the input: the
+// read is the value ended at a zero byte and cut at a character's end.
+void checkLongValue(std::string_view tail, std::string_view rest) {
+    std::string text = "[s]\r\nk=" + std::string(kProfileValueLimit - 8, 'x');
+    for (const char c : tail)
+        if (c != '\r' && c != '\n') text += c;
+    text += rest.substr(0, 16);
+    writeFile(text);
+    // As the file layer reads the bytes: valid UTF-8 is brought to GB18030.
+    Encoding encoding = Encoding::AsGiven;
+    bool utf8 = false;
+    const std::optional<std::string> found =
+        profileValueIn(textOfFile(text, encoding, utf8).value_or(""), "s", "k");
+    if (!found || ReadProfileValue(g_path, "s", "k") != asRead(*found)) std::abort();
     std::remove(g_path.c_str());
 }
 
@@ -221,7 +333,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 // Layout: the lengths of section (0..15), key (0..15) and value (0..63), a
-// flag byte (bit 0: also through a file), the three texts, then the file.
+// flag byte, the three texts, then the file. Flags: bit 0, also through a
+// file; bits 1 and 2, that file's encoding (as given, UTF-16 LE or BE of the
+// text, or any bytes after a UTF-16 mark); bit 3, a value past the buffer
+// ending in the value's bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
     std::string_view rest(reinterpret_cast<const char*>(data) + 4, size - 4);
@@ -234,14 +349,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view key = take(data[1] % 16);
     const std::string_view value = take(data[2] % 64);
     const std::string_view before = rest;
+    const int flags = data[3];
 
+    if (flags & 8) checkLongValue(value, before);
     profileValueIn(before, section, key);
     if (!usableName(section, false) || !usableName(key, true)) return 0;
     checkText(before, section, key, value);
     if (!usableValue(value)) return 0;
 
-    if ((data[3] & 1) && !section.empty() && !key.empty() && isPrintableAscii(section) &&
-        isPrintableAscii(key) && isPrintableAscii(value))
-        checkFile(before, section, key, value);
+    if ((flags & 1) && !section.empty() && !key.empty() && isPrintableAscii(section) &&
+        isPrintableAscii(key) && isPrintableAscii(value)) {
+        switch ((flags >> 1) & 3) {
+            case 0:
+                checkFile(before, Encoding::AsGiven, section, key, value);
+                break;
+            case 1:
+                checkFile(before, Encoding::Utf16Le, section, key, value);
+                break;
+            case 2:
+                checkFile(before, Encoding::Utf16Be, section, key, value);
+                break;
+            case 3:
+                checkRawUtf16(before, size % 2 == 1, section, key, value);
+                break;
+        }
+    }
     return 0;
 }
