@@ -746,6 +746,42 @@ private slots:
                  QStringList{path.section('/', -1)});
     }
 
+    // A save over a file of many empty lines costs the old text and the new
+    // one, not tens of bytes a line.
+    void writeMemory() {
+        constexpr qint64 kBytes = 60'000'000;
+        {
+            QFile file(filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(1'000'000, '\n');
+            for (qint64 written = 0; written < kBytes; written += block.size())
+                QCOMPARE(file.write(block), block.size());
+        }
+        const ChildRun run = runInChild(
+            [&] {
+                ProfileWriteResult result;
+                const long growth = peakGrowthKiB([&] {
+                    result = WriteProfileValue(stdPath(), "金额消费记录", "金额消费", "吃饭：12");
+                });
+                return QByteArray::number(result.written) + " " +
+                       QByteArray::number(qlonglong(growth));
+            },
+            60000);
+        QVERIFY2(run.finished, "the save hung");
+        const QList<QByteArray> parts = run.output.split(' ');
+        QCOMPARE(parts.size(), 2);
+        QCOMPARE(parts[0], QByteArray("1"));
+        const long growthKiB = parts[1].toLong();
+        qInfo("%lld bytes saved over in %lld ms, the peak rising by %ld KiB", kBytes, run.ms,
+              growthKiB);
+        if (kResidentMemoryShowsLeaks)
+            QVERIFY2(growthKiB * 1024.0 <= 2.5 * kBytes + 1024 * 1024,
+                     qPrintable(u"%1 KiB"_qs.arg(growthKiB)));
+        QCOMPARE(QFileInfo(filePath()).size(),
+                 kBytes + qint64(sizeof("[金额消费记录]\r\n金额消费=吃饭：12\r\n") - 1));
+        QFile::remove(filePath());
+    }
+
     void failures_data() {
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<int>("error");
