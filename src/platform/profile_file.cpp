@@ -38,8 +38,9 @@ struct LineSpan {
 
 // The line that begins at start (start < text.size()).
 LineSpan lineAt(std::string_view text, std::size_t start) {
-    const std::size_t stop = text.find_first_of("\r\n", start);
-    if (stop == std::string_view::npos) return {start, text.size(), text.size()};
+    std::size_t stop = start;
+    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
+    if (stop == text.size()) return {start, stop, stop};
     const std::size_t endLength = text.compare(stop, 2, "\r\n") == 0 ? 2 : 1;
     return {start, stop, stop + endLength};
 }
@@ -136,6 +137,12 @@ struct KeyScan {
 KeyScan scanForKey(std::string_view text, std::string_view section, std::string_view key) {
     KeyScan scan;
     for (std::size_t start = 0; start < text.size();) {
+        // An empty line changes nothing: its line end is stepped over at once,
+        // so a file of empty lines costs a byte's look each.
+        if (text[start] == '\r' || text[start] == '\n') {
+            ++start;
+            continue;
+        }
         const LineSpan line = lineAt(text, start);
         const ParsedLine parsed = parseLine(contentOf(text, line));
         if (parsed.kind == LineKind::Section) {
