@@ -1,8 +1,13 @@
 // "保存" in the real window, run in a child process (save_record_child), when
-// 文本.txt cannot be replaced and when the save is killed part way: the earlier
-// file stays byte for byte and the person is told. The child makes the
-// process-wide changes (another user, a file size limit); the test prepares
-// the directory, judges the outcome, and kills.
+// 文本.txt cannot be replaced, when the memory runs out, and when the save is
+// killed part way: the earlier file stays byte for byte and the person is
+// told, the reason shown right under a GB18030 locale too. Also the window
+// with a FIFO, a device link, a directory or a file past the bound at either
+// name (up at once, the save's box at once, the thing there untouched), and
+// a save as root that keeps a person's file theirs. The child makes the
+// process-wide changes (another user, a file size limit, an address-space
+// limit, a locale); the test prepares the directory, judges the outcome, and
+// kills.
 #include <fcntl.h>
 #include <iconv.h>
 #include <locale.h>
@@ -429,6 +434,44 @@ private slots:
         }
         QCOMPARE(nodeState(path) + nodeState(other), before);
         removeNode(m_dir, path);
+    }
+
+    // "保存" as root over a person's 文本.txt, or through a link to their
+    // file elsewhere: the record is replaced and the file stays theirs, with
+    // its group and mode.
+    void saveAsRootKeepsTheOwner_data() {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the person's 文本.txt") << false;
+        QTest::newRow("a link to the person's file") << true;
+    }
+    void saveAsRootKeepsTheOwner() {
+        QFETCH(bool, throughLink);
+        if (::geteuid() != 0) QSKIP("giving a file to another user needs root");
+        const QString elsewhere = m_temp.filePath(u"elsewhere"_qs);
+        QVERIFY(QDir().mkpath(elsewhere));
+        auto removeElsewhere = qScopeGuard([&] { QDir(elsewhere).removeRecursively(); });
+        const QString target = throughLink ? elsewhere + u"/record.txt"_qs : textFile();
+        const QByteArray targetName = QFile::encodeName(target);
+        writeBytes(target, withRecord("[保存]\r\n数据=3000\r\n", "旧1\r\n[备注]"));
+        constexpr uid_t kPerson = 65534;
+        QCOMPARE(::chown(targetName.constData(), kPerson, kPerson), 0);
+        QCOMPARE(::chmod(targetName.constData(), throughLink ? 0604 : 0640), 0);
+        if (throughLink) QVERIFY(QFile::link(target, textFile()));
+        writeBytes(notebookFile(0), "第二");
+
+        const ChildRun run = runChild({m_dir, notebookFile(0)});
+        QVERIFY2(run.finished && run.exitCode == 0, run.errors.constData());
+        QCOMPARE(run.boxes.size(), 1);
+        QCOMPARE(run.boxes[0].text, u"数据已保存！"_qs);
+        QCOMPARE(QFileInfo(textFile()).isSymLink(), throughLink);
+        QCOMPARE(readBytes(target), withRecord("[保存]\r\n数据=3000\r\n", "第二"));
+        struct stat info {};
+        QCOMPARE(::lstat(targetName.constData(), &info), 0);
+        QVERIFY(S_ISREG(info.st_mode));
+        QCOMPARE(info.st_uid, kPerson);
+        QCOMPARE(info.st_gid, gid_t(kPerson));
+        QCOMPARE(info.st_mode & 07777, throughLink ? 0604u : 0640u);
+        QCOMPARE(entries(elsewhere), throughLink ? QStringList{u"record.txt"_qs} : QStringList{});
     }
 
     // Under a locale whose encoding is GB18030, the system's reason comes in

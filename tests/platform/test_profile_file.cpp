@@ -1,7 +1,10 @@
 // Reads and writes of settings files on real files in a temporary directory:
-// the format's rules, the double-byte walk, UTF-8 files, the replace of an
-// earlier multi-line value, and failed writes that must leave the old file
-// untouched.
+// the format's rules, the double-byte walk, UTF-8 and UTF-16 files, the cut
+// of a long value, the replace of an earlier multi-line value whatever it
+// held, the owner, group and mode a save keeps, FIFOs, devices, sockets,
+// directories and links at the name (each in a child process bounded in
+// time, so a read that blocks fails instead of hanging), memory against the
+// file's size, and failed writes that must leave the old file untouched.
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
