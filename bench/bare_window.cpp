@@ -3,14 +3,7 @@
 // shows the program's texts in the program's font, so that both draw the same
 // glyphs and the figures compare the work around them; it fetches nothing and
 // reads no files. Closing it ends the process.
-//
-// Built a second time as bare_window_curl, it also links libcurl and
-// initialises it as the program's first fetch does: the share of the
-// program's start-up and memory that comes with the HTTP library.
 #include <QApplication>
-#ifdef BARE_WITH_CURL
-#include <curl/curl.h>
-#endif
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,9 +53,6 @@ constexpr Place kButtons[] = {{555, 342, 41, 20}, {555, 387, 41, 20}, {544, 416,
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-#ifdef BARE_WITH_CURL
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-#endif
     QFont font(u"WenQuanYi Zen Hei Mono"_qs);
     font.setPixelSize(11);
     QApplication::setFont(font);

@@ -1,31 +1,29 @@
 #include "http_client.h"
 
-// libcurl's multi interface driven by the Qt event loop: curl tells us which
-// sockets to watch and when to wake it, QSocketNotifier and a single-shot
-// QTimer hand those events back through curl_multi_socket_action. Everything
-// runs on the thread of the application object; there is no thread of ours.
-
-#include <curl/curl.h>
+// Each fetch is an HTTP/1.0 exchange on a QTcpSocket of its own: the route
+// (direct or through the proxy, and the addresses) from RouteFinder, then the
+// request, then the answer framed by FrameHttpAnswer as it arrives. One timer
+// bounds the whole fetch. Everything runs on the thread of the application
+// object; sockets never block it.
 
 #include <QCoreApplication>
+#include <QNetworkProxy>
 #include <QObject>
-#include <QSocketNotifier>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 
-#include <algorithm>
-#include <map>
 #include <memory>
 #include <utility>
-#include <vector>
+
+#include "cookie_jar.h"
+#include "network_route.h"
 
 namespace {
 
-// Connecting may take at most this much of a fetch's time limit.
-constexpr long kConnectTimeoutMs = 2000;
-constexpr long kMaxRedirects = 5;
-constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-constexpr const char* kRequestHeaders[] = {"Accept: */*", "Cache-Control: no-cache",
-                                           "Pragma: no-cache"};
+constexpr int kMaxRedirects = 5;
+// Enough for the longest head and body the framing takes.
+constexpr std::size_t kMaxReceived = kHttpHeadCap + kHttpBodyCap;
 
 // Completions not yet delivered, counted for HttpClientIdle.
 int g_pendingDeliveries = 0;
@@ -38,187 +36,174 @@ void deliverLater(QObject* context, HttpDone done, std::string body) {
     });
 }
 
-struct Transfer {
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
-    std::string body;
-    HttpDone done;
-
-    ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
-    }
-};
-
-size_t writeBody(char* data, size_t size, size_t count, void* userp) {
-    auto* transfer = static_cast<Transfer*>(userp);
-    const size_t n = size * count;
-    const size_t room = kHttpBodyCap - transfer->body.size();
-    if (n > room) {
-        // A short count makes curl stop the transfer; what fits is kept.
-        transfer->body.append(data, room);
-        return room;
-    }
-    transfer->body.append(data, n);
-    return n;
+// An http URL with a host, without its fragment; an empty QUrl otherwise.
+QUrl httpUrl(const QUrl& url) {
+    if (!url.isValid() || url.scheme() != u"http" || url.host().isEmpty()) return {};
+    return url.adjusted(QUrl::RemoveFragment);
 }
+
+class HttpClient;
+
+class Fetch : public QObject {
+public:
+    Fetch(HttpClient& client, QUrl url, HttpDone done, std::chrono::milliseconds timeLimit);
+
+private:
+    void route();
+    void connectNext();
+    void onConnected();
+    void onReadyRead();
+    // The connection ended: closed by the server, broken, or out of time.
+    void endHop();
+    void finish(std::string body);
+    void take();
+    void dropSocket();
+
+    HttpClient& m_client;
+    QUrl m_url;
+    HttpDone m_done;
+    QTimer m_limit;
+    NetworkRoute m_route;
+    qsizetype m_nextAddress = 0;
+    QTcpSocket* m_socket = nullptr;
+    std::string m_received;
+    int m_redirects = 0;
+    bool m_sent = false;
+    bool m_finished = false;
+};
 
 class HttpClient {
 public:
-    HttpClient() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        m_multi = curl_multi_init();
-        m_share = curl_share_init();
-        if (m_share) {
-            curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-            curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        }
-        if (m_multi) {
-            curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &HttpClient::onSocket);
-            curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-            curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &HttpClient::onTimer);
-            curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
-        }
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_context,
-                         [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    void start(QUrl url, HttpDone done, std::chrono::milliseconds timeLimit) {
+        ++m_fetches;
+        new Fetch(*this, std::move(url), std::move(done), timeLimit);
     }
+    void ended() { --m_fetches; }
+    bool idle() const { return m_fetches == 0; }
 
-    ~HttpClient() {
-        // Transfers still running are dropped without a completion: their
-        // owners go away with the application.
-        for (auto& [easy, transfer] : m_transfers) curl_multi_remove_handle(m_multi, easy);
-        m_transfers.clear();
-        m_watches.clear();
-        if (m_multi) curl_multi_cleanup(m_multi);
-        if (m_share) curl_share_cleanup(m_share);
-        curl_global_cleanup();
-    }
-
-    bool ok() const { return m_multi && m_share; }
-    bool idle() const { return m_transfers.empty(); }
     QObject* context() { return &m_context; }
-
-    void start(const std::string& url, HttpDone done, std::chrono::milliseconds timeLimit) {
-        auto transfer = std::make_unique<Transfer>();
-        transfer->done = std::move(done);
-        transfer->easy = curl_easy_init();
-        if (url.empty() || !transfer->easy) {
-            deliverLater(&m_context, std::move(transfer->done), {});
-            return;
-        }
-        for (const char* header : kRequestHeaders)
-            transfer->headers = curl_slist_append(transfer->headers, header);
-
-        CURL* easy = transfer->easy;
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-        curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        const long limitMs = static_cast<long>(timeLimit.count());
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::min(kConnectTimeoutMs, limitMs));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limitMs);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &writeBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-
-        if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
-            deliverLater(&m_context, std::move(transfer->done), {});
-            return;
-        }
-        m_transfers.emplace(easy, std::move(transfer));
-    }
+    RouteFinder& routes() { return m_routes; }
+    BoundedCookieJar& cookies() { return m_cookies; }
 
 private:
-    struct Watch {
-        std::unique_ptr<QSocketNotifier> read, write;
-    };
-
-    static int onSocket(CURL*, curl_socket_t socket, int what, void* clientp, void*) {
-        static_cast<HttpClient*>(clientp)->watch(socket, what);
-        return 0;
-    }
-
-    static int onTimer(CURLM*, long timeoutMs, void* clientp) {
-        auto* self = static_cast<HttpClient*>(clientp);
-        if (timeoutMs < 0)
-            self->m_timer.stop();
-        else
-            self->m_timer.start(static_cast<int>(timeoutMs));
-        return 0;
-    }
-
-    static void retire(std::unique_ptr<QSocketNotifier>& notifier) {
-        // The notifier may be the one whose signal is being handled right now.
-        if (!notifier) return;
-        notifier->setEnabled(false);
-        notifier.release()->deleteLater();
-    }
-
-    void watch(curl_socket_t socket, int what) {
-        if (what == CURL_POLL_REMOVE) {
-            auto it = m_watches.find(socket);
-            if (it == m_watches.end()) return;
-            retire(it->second.read);
-            retire(it->second.write);
-            m_watches.erase(it);
-            return;
-        }
-        Watch& w = m_watches[socket];
-        const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-        const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-        if (wantRead && !w.read) w.read = notifier(socket, QSocketNotifier::Read, CURL_CSELECT_IN);
-        if (wantWrite && !w.write)
-            w.write = notifier(socket, QSocketNotifier::Write, CURL_CSELECT_OUT);
-        if (w.read) w.read->setEnabled(wantRead);
-        if (w.write) w.write->setEnabled(wantWrite);
-    }
-
-    std::unique_ptr<QSocketNotifier> notifier(curl_socket_t socket, QSocketNotifier::Type type,
-                                              int event) {
-        auto n = std::make_unique<QSocketNotifier>(socket, type);
-        QObject::connect(n.get(), &QSocketNotifier::activated, &m_context,
-                         [this, socket, event] { act(socket, event); });
-        return n;
-    }
-
-    void act(curl_socket_t socket, int events) {
-        int running = 0;
-        curl_multi_socket_action(m_multi, socket, events, &running);
-
-        // Collect first, then call back: a completion may start the next fetch.
-        std::vector<std::unique_ptr<Transfer>> finished;
-        int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(m_multi, &queued)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            auto it = m_transfers.find(msg->easy_handle);
-            if (it == m_transfers.end()) continue;
-            curl_multi_remove_handle(m_multi, msg->easy_handle);
-            finished.push_back(std::move(it->second));
-            m_transfers.erase(it);
-        }
-        for (auto& transfer : finished) {
-            HttpDone done = std::move(transfer->done);
-            std::string body = std::move(transfer->body);
-            transfer.reset();
-            if (done) done(std::move(body));
-        }
-    }
-
-    CURLM* m_multi = nullptr;
-    CURLSH* m_share = nullptr;
+    int m_fetches = 0;
+    // Parent of the fetches: those still running when the client closes
+    // go with it, without a completion.
     QObject m_context;
-    QTimer m_timer;
-    std::map<curl_socket_t, Watch> m_watches;
-    std::map<CURL*, std::unique_ptr<Transfer>> m_transfers;
+    RouteFinder m_routes;
+    BoundedCookieJar m_cookies;
 };
+
+Fetch::Fetch(HttpClient& client, QUrl url, HttpDone done, std::chrono::milliseconds timeLimit)
+    : QObject(client.context()), m_client(client), m_url(std::move(url)), m_done(std::move(done)) {
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, [this] { endHop(); });
+    m_limit.start(timeLimit);
+    route();
+}
+
+void Fetch::route() {
+    m_client.routes().find(m_url, this, [this](NetworkRoute found) {
+        if (m_finished) return;
+        m_route = std::move(found);
+        m_nextAddress = 0;
+        connectNext();
+    });
+}
+
+void Fetch::dropSocket() {
+    if (!m_socket) return;
+    // It may be the socket whose signal is being handled.
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+}
+
+void Fetch::connectNext() {
+    dropSocket();
+    if (m_nextAddress >= m_route.addresses.size()) return finish({});
+    m_socket = new QTcpSocket(this);
+    // The route already says whether a proxy is in the way.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
+    connect(m_socket, &QTcpSocket::connected, this, [this] { onConnected(); });
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
+    // An address that cannot be reached leaves the next one to try; once
+    // the request has gone out, an error ends the exchange with what came.
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_sent)
+            endHop();
+        else
+            connectNext();
+    });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] { endHop(); });
+    m_sent = false;
+    m_socket->connectToHost(m_route.addresses[m_nextAddress++], m_route.port);
+}
+
+void Fetch::onConnected() {
+    const QUrl authority = m_url.adjusted(QUrl::RemoveUserInfo);
+    const QByteArray host = authority.authority(QUrl::FullyEncoded).toLatin1();
+    QByteArray target;
+    if (m_route.viaProxy) {
+        target = m_url.adjusted(QUrl::RemoveUserInfo).toEncoded();
+    } else {
+        target = m_url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        if (target.isEmpty()) target = "/";
+    }
+    const std::string request = HttpRequestBytes(target.toStdString(), host.toStdString(),
+                                                  m_client.cookies().cookieHeaderFor(m_url));
+    m_sent = true;
+    m_socket->write(request.data(), qint64(request.size()));
+}
+
+void Fetch::take() {
+    const qint64 room = qint64(kMaxReceived - m_received.size());
+    if (room <= 0 || !m_socket) return;
+    const QByteArray chunk = m_socket->read(room);
+    m_received.append(chunk.constData(), std::size_t(chunk.size()));
+}
+
+void Fetch::onReadyRead() {
+    take();
+    if (FrameHttpAnswer(m_received, false).complete) endHop();
+}
+
+void Fetch::endHop() {
+    if (m_finished) return;
+    take();
+    const bool outOfTime = !m_limit.isActive();
+    const HttpAnswer answer = FrameHttpAnswer(m_received, true);
+    if (answer.status != 0) {
+        QList<QByteArray> setCookies;
+        for (const HttpHeader& header : answer.headers)
+            if (QByteArray::fromRawData(header.name.data(), qsizetype(header.name.size()))
+                    .compare("Set-Cookie", Qt::CaseInsensitive) == 0)
+                setCookies.append(QByteArray(header.value.data(), qsizetype(header.value.size())));
+        m_client.cookies().keepFrom(m_url, setCookies);
+    }
+    if (answer.location.empty()) return finish(std::string(answer.body));
+
+    const QUrl next = httpUrl(m_url.resolved(
+        QUrl(QString::fromLatin1(answer.location.data(), qsizetype(answer.location.size())))));
+    if (outOfTime || next.isEmpty() || m_redirects >= kMaxRedirects) return finish({});
+    ++m_redirects;
+    m_url = next;
+    m_received.clear();
+    dropSocket();
+    route();
+}
+
+void Fetch::finish(std::string body) {
+    if (m_finished) return;
+    m_finished = true;
+    m_limit.stop();
+    dropSocket();
+    m_client.ended();
+    deleteLater();
+    HttpDone done = std::move(m_done);
+    if (done) done(std::move(body));
+}
 
 HttpClient* g_client = nullptr;
 
@@ -227,27 +212,22 @@ void closeClient() {
     g_client = nullptr;
 }
 
-// Opens the client on first use; a client that cannot be opened is tried
-// again by the next fetch.
-HttpClient* client() {
+HttpClient& client() {
     if (!g_client) {
-        auto opened = std::make_unique<HttpClient>();
-        if (!opened->ok()) return nullptr;
-        g_client = opened.release();
+        g_client = new HttpClient;
         qAddPostRoutine(closeClient);
     }
-    return g_client;
+    return *g_client;
 }
 
 }  // namespace
 
 void HttpReadBytes(std::string_view url, HttpDone done, std::chrono::milliseconds timeLimit) {
-    // A fragment never goes to the server.
-    const std::string sent(url.substr(0, url.find('#')));
-    if (HttpClient* c = client())
-        c->start(sent, std::move(done), timeLimit);
-    else
-        deliverLater(QCoreApplication::instance(), std::move(done), {});
+    const QUrl parsed =
+        httpUrl(QUrl(QString::fromUtf8(url.data(), qsizetype(url.size())), QUrl::StrictMode));
+    if (parsed.isEmpty())
+        return deliverLater(QCoreApplication::instance(), std::move(done), {});
+    client().start(parsed, std::move(done), timeLimit);
 }
 
 bool HttpClientIdle() {

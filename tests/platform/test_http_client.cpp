@@ -160,6 +160,24 @@ private slots:
         QCOMPARE(requests[1].header("Cookie"), std::string("seen=1"));
     }
 
+    void throughTheSystemsProxy() {
+        // The proxy the system names takes the absolute address; the page's
+        // own name is never looked up, so it need not exist.
+        LocalHttpServer proxy;
+        proxy.setDefault(Response::page("via proxy"));
+        qputenv("http_proxy", QByteArray::fromStdString(proxy.url("/")));
+        const auto got = fetchBody("http://time.proxied.invalid:8081/special/time/#top");
+        qunsetenv("http_proxy");
+        QCOMPARE(got, std::optional<std::string>("via proxy"));
+        const auto requests = proxy.requests();
+        QCOMPARE(requests.size(), 1u);
+        QCOMPARE(requests[0].line,
+                 std::string("GET http://time.proxied.invalid:8081/special/time/ HTTP/1.0"));
+        QCOMPARE(requests[0].header("Host"), std::string("time.proxied.invalid:8081"));
+        QCOMPARE(requests[0].header("User-Agent"),
+                 std::string("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"));
+    }
+
     void silentServerEndsByTimeOutWhileTheLoopRuns() {
         LocalHttpServer server;
         server.setDefault(Response::silent());

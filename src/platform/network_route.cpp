@@ -1,0 +1,124 @@
+#include "network_route.h"
+
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <QNetworkProxyFactory>
+#include <QTimer>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr std::chrono::seconds kKeepRoute{60};
+// Routes of this many hosts are kept; a redirection chain names a few.
+constexpr std::size_t kKeptRoutes = 8;
+
+QList<QHostAddress> addressesOf(const QString& name) {
+    QHostAddress literal;
+    if (literal.setAddress(name)) return {literal};
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_ADDRCONFIG;
+    addrinfo* found = nullptr;
+    QList<QHostAddress> addresses;
+    if (::getaddrinfo(name.toUtf8().constData(), nullptr, &hints, &found) != 0) return addresses;
+    for (const addrinfo* a = found; a; a = a->ai_next) {
+        const QHostAddress address(a->ai_addr);
+        if (!address.isNull() && !addresses.contains(address)) addresses.append(address);
+    }
+    ::freeaddrinfo(found);
+    return addresses;
+}
+
+// Runs on the lookup thread: the proxy the system names first that can carry
+// plain HTTP, or none, and the addresses of where the connection goes.
+NetworkRoute lookUp(const QUrl& url) {
+    NetworkRoute route;
+    QString name = url.host();
+    route.port = quint16(url.port(80));
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    for (const QNetworkProxy& proxy : proxies) {
+        if (proxy.type() == QNetworkProxy::NoProxy || proxy.type() == QNetworkProxy::DefaultProxy)
+            break;
+        if (proxy.type() == QNetworkProxy::HttpProxy && !proxy.hostName().isEmpty()) {
+            route.viaProxy = true;
+            name = proxy.hostName();
+            route.port = proxy.port() > 0 ? proxy.port() : 8080;
+            break;
+        }
+    }
+    route.addresses = addressesOf(name);
+    return route;
+}
+
+}  // namespace
+
+// What the window's thread and a lookup thread share: the finder, until it
+// goes, and the lock under which a lookup hands its answer to the event loop.
+struct RouteFinder::Shared {
+    std::mutex mutex;
+    RouteFinder* finder = nullptr;
+};
+
+RouteFinder::RouteFinder() : m_shared(std::make_shared<Shared>()) {
+    m_shared->finder = this;
+}
+
+RouteFinder::~RouteFinder() {
+    // A lookup still running finds the finder gone and drops its answer.
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->finder = nullptr;
+}
+
+void RouteFinder::answer(QObject* context, std::function<void(NetworkRoute)> done,
+                         NetworkRoute route) {
+    QTimer::singleShot(0, context, [done = std::move(done), route = std::move(route)] {
+        done(route);
+    });
+}
+
+void RouteFinder::find(const QUrl& url, QObject* context, std::function<void(NetworkRoute)> done) {
+    const QString key = url.host() + u':' + QString::number(url.port(80));
+    const auto kept = m_kept.find(key);
+    if (kept != m_kept.end()) {
+        if (std::chrono::steady_clock::now() < kept->second.until)
+            return answer(context, std::move(done), kept->second.route);
+        m_kept.erase(kept);
+    }
+    if (!m_lookingFor.isEmpty()) {
+        if (m_lookingFor == key) {
+            // Fetches that gave up meanwhile wait no longer.
+            std::erase_if(m_waiters, [](const Waiter& w) { return !w.context; });
+            m_waiters.push_back({context, std::move(done)});
+        }
+        else
+            answer(context, std::move(done), {});
+        return;
+    }
+
+    m_lookingFor = key;
+    m_waiters.push_back({context, std::move(done)});
+    // Nobody joins this thread: a name server that never answers keeps it
+    // until the system's resolver gives up, and the program may end first.
+    std::thread([shared = m_shared, url, key] {
+        NetworkRoute route = lookUp(url);
+        std::lock_guard lock(shared->mutex);
+        if (RouteFinder* finder = shared->finder)
+            QMetaObject::invokeMethod(
+                finder, [finder, key, route = std::move(route)] { finder->found(key, route); },
+                Qt::QueuedConnection);
+    }).detach();
+}
+
+void RouteFinder::found(const QString& key, NetworkRoute route) {
+    m_lookingFor.clear();
+    if (!route.addresses.isEmpty()) {
+        if (m_kept.size() >= kKeptRoutes) m_kept.clear();
+        m_kept[key] = {route, std::chrono::steady_clock::now() + kKeepRoute};
+    }
+    for (Waiter& waiter : std::exchange(m_waiters, {}))
+        if (waiter.context) waiter.done(route);
+}

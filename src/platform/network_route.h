@@ -1,0 +1,58 @@
+#pragma once
+// Where a request for an http URL goes: straight to the URL's host, or to the
+// HTTP proxy that the system configures for it (QNetworkProxyFactory's system
+// configuration: http_proxy, no_proxy, the desktop's settings), and that
+// host's addresses. Both questions can block for seconds (a name server that
+// never answers, a proxy configuration script), so they are asked on a thread
+// of ours that nobody ever waits for; the answer comes back through the event
+// loop. Connecting is left to the HTTP client.
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct NetworkRoute {
+    bool viaProxy = false;
+    QList<QHostAddress> addresses;  // empty: no way to the page
+    quint16 port = 0;
+};
+
+class RouteFinder : public QObject {
+public:
+    RouteFinder();
+    ~RouteFinder() override;
+
+    // Finds the route for url and calls done from the event loop, never
+    // inside the call, unless context has gone by then. At most one lookup
+    // runs at a time: a request for the same host and port waits for it, one
+    // for another host gets no route. Routes found are kept for a minute.
+    void find(const QUrl& url, QObject* context, std::function<void(NetworkRoute)> done);
+    // True while a lookup runs (it may go on after every fetch has ended).
+    bool looking() const { return !m_lookingFor.isEmpty(); }
+
+private:
+    struct Waiter {
+        QPointer<QObject> context;
+        std::function<void(NetworkRoute)> done;
+    };
+    struct Kept {
+        NetworkRoute route;
+        std::chrono::steady_clock::time_point until;
+    };
+    struct Shared;
+
+    void answer(QObject* context, std::function<void(NetworkRoute)> done, NetworkRoute route);
+    void found(const QString& key, NetworkRoute route);
+
+    std::shared_ptr<Shared> m_shared;
+    QString m_lookingFor;  // "host:port" of the running lookup, or empty
+    std::vector<Waiter> m_waiters;
+    std::map<QString, Kept> m_kept;
+};
