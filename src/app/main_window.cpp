@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include <QAbstractButton>
-#include <QEventLoop>
 #include <QIcon>
 #include <QScreen>
 #include <QTimer>
@@ -42,7 +41,6 @@ QIcon applicationIcon() {
     : m_dataDirectory(std::move(dataDirectory)), m_definition(definition) {
     auto showCaption = [this](const std::string& caption) {
         WriteControlText(Control::标签12, caption);
-        if (m_startWait && !m_clock->busy()) m_startWait->quit();
     };
     m_clock = timePageHost ? std::make_unique<ClockRefresh>(*timePageHost, showCaption)
                            : std::make_unique<ClockRefresh>(showCaption);
@@ -138,22 +136,11 @@ void 主窗口::ShowMessage(std::string_view text, int, std::string_view caption
     showMessageBox(text, caption);
 }
 
-void 主窗口::waitForClock() {
-    // The first fetch finishes on the event loop; the window waits for it a
-    // second at most, taking no input meanwhile, and goes on the moment the
-    // caption is shown.
-    constexpr int kWaitMs = 1000;
-    if (!m_clock->busy()) return;
-    QEventLoop loop;
-    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-    m_startWait = &loop;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    m_startWait = nullptr;
-}
-
 void 主窗口::start() {
     m_clock->RefreshClock();
-    waitForClock();
+    // The window never waits for the page: until it answers, the clock shows
+    // the machine's time, which the page's replaces when it comes.
+    if (m_clock->busy()) m_clock->ShowLocalTime();
     LoadTotal(*this, m_dataDirectory);
 
     const WindowSettings& settings = windowSettings();

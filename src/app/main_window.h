@@ -18,7 +18,6 @@
 #include "window_definition.h"
 
 class InputFilter;
-class QEventLoop;
 
 class 主窗口 : public QWidget, public ControlTexts {
 public:
@@ -47,7 +46,6 @@ private:
     void wireEvents();
     void runOperation(Operation operation);
     void applyIntegerValue(Control control);
-    void waitForClock();
     void fitFrame();
 
     std::string m_dataDirectory;
@@ -58,8 +56,6 @@ private:
     // Ticks before the window is shown wait, and at most one of them runs.
     bool m_running = false;
     bool m_tickWaiting = false;
-    // The loop in which start() waits for the first clock caption.
-    QEventLoop* m_startWait = nullptr;
 };
 
 // The one font of the window and its message boxes; no control has its own.

@@ -63,6 +63,10 @@ void ClockRefresh::RefreshClock() {
         start();
 }
 
+void ClockRefresh::ShowLocalTime() {
+    if (m_showCaption) m_showCaption(kCaptionPrefix + DateTimeToText(localTimeNow()));
+}
+
 void ClockRefresh::start() {
     m_running = true;
     FetchNetworkTime(m_host, [self = m_self](std::optional<DateTime> networkTime) {

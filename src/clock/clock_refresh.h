@@ -38,6 +38,9 @@ public:
     // refresh ends: the network time, or the machine's local time when the
     // network gave no valid date-time.
     void RefreshClock();
+    // Shows the machine's local time at once, as a refresh shows it when the
+    // network gives no time.
+    void ShowLocalTime();
     // True while a refresh runs or waits.
     bool busy() const { return m_running || m_waiting; }
 

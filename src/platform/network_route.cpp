@@ -20,7 +20,8 @@ QList<QHostAddress> addressesOf(const QString& name) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG;
+    // Not AI_ADDRCONFIG: it counts no loopback address, so on a machine
+    // with only lo up every name would fail without a question being asked.
     addrinfo* found = nullptr;
     QList<QHostAddress> addresses;
     if (::getaddrinfo(name.toUtf8().constData(), nullptr, &hints, &found) != 0) return addresses;

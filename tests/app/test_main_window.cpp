@@ -91,8 +91,10 @@ private slots:
         ShowWatcher watcher(fixture.window(),
                             [&] { fetchedWhenShown = fixture.timePage().requestCount(); });
         QVERIFY(fixture.start());
-        QCOMPARE(fetchedWhenShown, std::size_t(1));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.timePage().requestCount(), std::size_t(2), 500);
+        // Shown before any fetch has gone out: start-up waits for none, and
+        // the overdue tick waits for the window.
+        QCOMPARE(fetchedWhenShown, std::size_t(0));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.timePage().requestCount(), std::size_t(2), 2000);
     }
 
     void windowCannotBeResizedMinimisedOrMaximised() {

@@ -33,8 +33,13 @@ private slots:
 
     void captionAfterStartUpAndInTheSummary() {
         WindowFixture fixture;
-        QVERIFY(fixture.start());
-        QCOMPARE(fixture.text(Control::标签12), kFixtureCaption);
+        const std::time_t before = std::time(nullptr);
+        fixture.window().start();
+        // Shown at once with the machine's time; the page's replaces it.
+        const QByteArray first = fixture.text(Control::标签12);
+        QVERIFY2(showsLocalTime(first, before, std::time(nullptr)), first);
+        QVERIFY(fixture.window().isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.text(Control::标签12), kFixtureCaption, 3000);
 
         auto notice = answerNextModalBox();
         QTest::mouseClick(fixture.control<QAbstractButton>(u"按钮2"_qs), Qt::LeftButton);
@@ -82,9 +87,8 @@ private slots:
         startUp.start();
         const std::time_t before = std::time(nullptr);
         QVERIFY(fixture.start());
-        // The first fetch gives up within the clock's period, so the window
-        // opens after about a second showing the machine's time; a fetch
-        // without its limit would keep it hidden for good.
+        // The window opens without waiting for the first fetch, showing the
+        // machine's time; the bound only catches a wait that never ends.
         QVERIFY2(startUp.elapsed() < 4000, QByteArray::number(startUp.elapsed()));
         const QByteArray first = fixture.text(Control::标签12);
         QVERIFY2(showsLocalTime(first, before, std::time(nullptr)), first);

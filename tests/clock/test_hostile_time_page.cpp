@@ -259,9 +259,12 @@ private slots:
         fixture.timePage().setResponse("/special/time/", response);
         QSignalSpy ticks(fixture.control<QTimer>(u"时钟1"_qs), &QTimer::timeout);
         QVERIFY(fixture.start());
-        // Start-up waits a second at most for the first refresh; on a loaded
-        // machine the caption may come a moment later.
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.text(Control::标签12).startsWith(kCaptionPrefix), 2000);
+        // Start-up shows the machine's time at once; on a loaded machine the
+        // page's caption may come a moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(caption.isEmpty()
+                                     ? fixture.text(Control::标签12).startsWith(kCaptionPrefix)
+                                     : fixture.text(Control::标签12) == caption,
+                                 3000);
 
         auto captionOk = [&](const QByteArray& shown) {
             if (!caption.isEmpty()) return shown == caption;

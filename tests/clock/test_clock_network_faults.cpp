@@ -1,0 +1,444 @@
+// The real window on a network that a person meets: a name server that never
+// answers or answers late, SERVFAIL, NXDOMAIN, a proxy whose name never
+// resolves, a silent proxy, a redirection to a name that never resolves, and
+// a page that floods the client with cookies. The test makes a network and
+// mount namespace of its own (root only), with only lo up, its own
+// resolv.conf naming the DNS server it runs on 127.0.0.1:53, and runs the
+// window in a child process there, as the program runs it. For each case the
+// window shows at once, keys and clicks are handled at once, the label shows
+// the machine's time as it changes, memory stays flat, and Esc ends the
+// process with exit code 0 at once.
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "application.h"
+#include "cookie_jar.h"
+#include "local_dns_server.h"
+#include "local_http_server.h"
+#include "local_time_caption.h"
+#include "main_window.h"
+#include "process_usage.h"
+
+using Response = LocalHttpServer::Response;
+using Dns = LocalDnsServer;
+
+namespace {
+
+// 2015-04-06 06:24:59 UTC, which 标签12 shows as kFixtureCaption in UTC+8.
+const std::string kTimePage = "window.baidu_time(1428301499000)";
+
+// A wait on the network is the fetch's 900 ms limit or the resolver's
+// seconds; a loaded machine is slow by tens of milliseconds, sometimes more.
+constexpr double kLongestWaitMs = 500;
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kShownWithinMs = 3000;
+constexpr qint64 kEndedWithinMs = 3000;
+#else
+constexpr qint64 kShownWithinMs = 6000;
+constexpr qint64 kEndedWithinMs = 6000;
+#endif
+constexpr long kMemoryGrowthKiB = 4 * 1024;
+
+// Why the namespace could not be made; empty when the test runs inside it.
+std::string g_noNamespace;
+
+std::string errorText(const char* call) {
+    return std::string(call) + ": " + std::strerror(errno);
+}
+
+bool bindFile(const std::string& path, const std::string& content, const std::string& over) {
+    std::ofstream(path) << content;
+    char target[PATH_MAX];
+    if (!::realpath(over.c_str(), target)) {
+        g_noNamespace = errorText(("realpath " + over).c_str());
+        return false;
+    }
+    if (::mount(path.c_str(), target, nullptr, MS_BIND, nullptr) != 0) {
+        g_noNamespace = errorText(("bind-mount over " + over).c_str());
+        return false;
+    }
+    return true;
+}
+
+// Moves this process, while it has one thread, into new network and mount
+// namespaces: lo up and nothing else, and a resolv.conf that asks
+// 127.0.0.1:53, the glibc resolver's patience doubled so that a wait on it
+// stands out the more.
+void enterNamespace(const std::string& directory) {
+    if (::geteuid() != 0) {
+        g_noNamespace = "needs root to make a network namespace";
+        return;
+    }
+    if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
+        g_noNamespace = errorText("unshare(CLONE_NEWNET | CLONE_NEWNS)");
+        return;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        g_noNamespace = errorText("mount / private");
+        return;
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq lo{};
+    std::strcpy(lo.ifr_name, "lo");
+    const bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &lo) == 0 &&
+                    (lo.ifr_flags |= IFF_UP, ::ioctl(fd, SIOCSIFFLAGS, &lo) == 0);
+    if (fd >= 0) ::close(fd);
+    if (!up) {
+        g_noNamespace = errorText("bringing lo up");
+        return;
+    }
+    if (!bindFile(directory + "/resolv.conf",
+                  "nameserver 127.0.0.1\noptions timeout:10 attempts:2\n", "/etc/resolv.conf"))
+        return;
+    // Names go to files and DNS only, whatever else the machine asks.
+    if (::access("/etc/nsswitch.conf", F_OK) == 0 &&
+        !bindFile(directory + "/nsswitch.conf", "hosts: files dns\n", "/etc/nsswitch.conf"))
+        return;
+    // The mounts keep the files; nothing is left behind in /tmp.
+    ::unlink((directory + "/resolv.conf").c_str());
+    ::unlink((directory + "/nsswitch.conf").c_str());
+    ::rmdir(directory.c_str());
+}
+
+std::vector<ControlDefinition> withClockPeriod(int periodMs) {
+    const std::span<const ControlDefinition> rows = windowDefinition();
+    std::vector<ControlDefinition> definition(rows.begin(), rows.end());
+    for (ControlDefinition& row : definition)
+        if (row.name == Control::时钟1) row.intervalMs = periodMs;
+    return definition;
+}
+
+// Milliseconds on this thread's clock less the time it stood in the run
+// queue: the scheduler's delays on a busy machine are not the window's doing.
+class OwnTime {
+public:
+    OwnTime() { m_wall.start(); }
+    double ms() const {
+        const long long waited = runQueueWaitNs();
+        return m_wall.nsecsElapsed() / 1e6 -
+               (waited < 0 || m_waitedBefore < 0 ? 0 : (waited - m_waitedBefore) / 1e6);
+    }
+
+private:
+    QElapsedTimer m_wall;
+    long long m_waitedBefore = runQueueWaitNs();
+};
+
+// The child's side: watches the window the program runs, then presses Esc.
+// It writes "shown <ms>" when the event loop first runs, one "report ..."
+// line after runMs, and "esc" just before the key goes in.
+class WindowProbe : public QObject {
+public:
+    WindowProbe(int runMs, bool pageMayAnswer) : m_runMs(runMs), m_pageMayAnswer(pageMayAnswer) {
+        QTimer::singleShot(0, this, [this] { begin(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_amount && event->type() == QEvent::KeyPress && m_keyPosted >= 0) {
+            m_longestKeyWaitMs = std::max(m_longestKeyWaitMs, m_time.ms() - m_keyPosted);
+            m_keyPosted = -1;
+            ++m_keysArrived;
+        }
+        return false;
+    }
+
+private:
+    void say(const QByteArray& line) {
+        std::fputs(line.constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    void begin() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (dynamic_cast<主窗口*>(top)) m_window = static_cast<主窗口*>(top);
+        say("shown " + QByteArray::number(m_window && m_window->isVisible()));
+        if (!m_window) return QApplication::exit(3);
+        m_amount = m_window->findChild<QWidget*>(u"编辑框1"_qs);
+        m_amount->installEventFilter(this);
+
+        m_last = m_time.ms();
+        connect(&m_ticker, &QTimer::timeout, this, [this] { tick(); });
+        m_ticker.start(50);
+        for (int i = 1; i <= 4; ++i)
+            QTimer::singleShot(m_runMs * i / 6, this, [this] { postKey(); });
+        QTimer::singleShot(m_runMs / 3, this, [this] { m_residentEarly = residentKiB(); });
+        QTimer::singleShot(m_runMs, this, [this] { click(); });
+    }
+
+    void tick() {
+        const double now = m_time.ms();
+        m_longestGapMs = std::max(m_longestGapMs, now - std::exchange(m_last, now));
+        const QByteArray caption = QByteArray::fromStdString(m_window->ReadControlText(Control::标签12));
+        const std::time_t t = std::time(nullptr);
+        const bool local = showsLocalTime(caption, t - 1, t);
+        if (local && caption != m_lastLocal) {
+            ++m_localCaptions;
+            m_lastLocal = caption;
+        }
+        if (!local && !(m_pageMayAnswer && caption == kFixtureCaption) && m_wrong.isEmpty())
+            m_wrong = caption;
+        m_caption = caption;
+    }
+
+    void postKey() {
+        m_keyPosted = m_time.ms();
+        QCoreApplication::postEvent(m_amount,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, u"3"_qs));
+    }
+
+    void click() {
+        auto* confirm = m_window->findChild<QAbstractButton*>(u"按钮6"_qs);
+        const double posted = m_time.ms();
+        connect(confirm, &QAbstractButton::clicked, this, [this, posted] {
+            m_clickWaitMs = m_time.ms() - posted;
+            QTimer::singleShot(0, this, [this] { report(); });
+        });
+        QMetaObject::invokeMethod(confirm, "click", Qt::QueuedConnection);
+    }
+
+    void report() {
+        m_ticker.stop();
+        const long grown = residentKiB() - m_residentEarly;
+        say(QByteArray("report") + " gap=" + QByteArray::number(m_longestGapMs, 'f', 0) +
+            " key=" + QByteArray::number(m_longestKeyWaitMs, 'f', 0) +
+            " click=" + QByteArray::number(m_clickWaitMs, 'f', 0) +
+            " keys=" + QByteArray::number(m_keysArrived) +
+            " local=" + QByteArray::number(m_localCaptions) +
+            " grown=" + QByteArray::number(qlonglong(grown)) +
+            " total=" + QByteArray::fromStdString(m_window->ReadControlText(Control::透明标签1)) +
+            " page=" + QByteArray::number(m_caption == kFixtureCaption) +
+            " wrong=" + (m_wrong.isEmpty() ? QByteArray("-") : m_wrong.toPercentEncoding()));
+        say("esc");
+        QTest::keyClick(m_window, Qt::Key_Escape);
+    }
+
+    int m_runMs;
+    bool m_pageMayAnswer;
+    主窗口* m_window = nullptr;
+    QWidget* m_amount = nullptr;
+    OwnTime m_time;
+    QTimer m_ticker;
+    double m_last = 0, m_longestGapMs = 0, m_keyPosted = -1, m_longestKeyWaitMs = 0;
+    double m_clickWaitMs = -1;
+    int m_keysArrived = 0, m_localCaptions = 0;
+    long m_residentEarly = 0;
+    QByteArray m_lastLocal, m_caption, m_wrong;
+};
+
+// The child: the program's own start (main.cpp's settings, runMainWindow)
+// with a probe beside it. Arguments: directory host periodMs runMs pageMayAnswer.
+int runWindowChild(int argc, char** argv) {
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setFont(interfaceFont());
+    const std::vector<ControlDefinition> definition = withClockPeriod(std::atoi(argv[4]));
+    WindowProbe probe(std::atoi(argv[5]), std::atoi(argv[6]) != 0);
+    return runMainWindow(argv[2], std::string(argv[3]), definition);
+}
+
+// "key=value ..." -> value of key, or "".
+QByteArray field(const QByteArray& line, const QByteArray& key) {
+    for (const QByteArray& part : line.split(' '))
+        if (part.startsWith(key + '=')) return part.mid(key.size() + 1);
+    return {};
+}
+
+std::string cookieFlood(int answer) {
+    std::string headers;
+    for (int i = 0; i < 10; ++i)
+        headers += "Set-Cookie: f" + std::to_string(answer) + "_" + std::to_string(i) + "=" +
+                   std::string(1000, 'c') + "; Path=/\r\n";
+    return Response::page(kTimePage, 200, true, headers).bytes;
+}
+
+}  // namespace
+
+class TestClockNetworkFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        if (!g_noNamespace.empty()) QSKIP(("no network namespace: " + g_noNamespace).c_str());
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+        for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy"})
+            qunsetenv(name);
+        m_dns = std::make_unique<Dns>(53);
+        m_dns->set("time.silent.test", {Dns::Kind::Silent, {}, 0});
+        m_dns->set("proxy.silent.test", {Dns::Kind::Silent, {}, 0});
+        m_dns->set("gone.silent.test", {Dns::Kind::Silent, {}, 0});
+        m_dns->set("time.late.test", {Dns::Kind::Address, "127.0.0.1", 5000});
+        m_dns->set("time.servfail.test", {Dns::Kind::ServFail, {}, 0});
+        m_dns->set("time.page.test", {Dns::Kind::Address, "127.0.0.1", 0});
+        m_page.setDefault(Response::page(kTimePage));
+        m_silent.setDefault(Response::silent());
+    }
+
+    void windowStaysLive_data() {
+        QTest::addColumn<QString>("host");  // "%" stands for the page's port
+        QTest::addColumn<QString>("proxy");  // http_proxy, "%s" for the silent server's port
+        QTest::addColumn<int>("periodMs");
+        QTest::addColumn<int>("runMs");
+        // The page's time may come (when the page can be reached at all).
+        QTest::addColumn<bool>("pageMayAnswer");
+        QTest::addColumn<bool>("pageMustAnswer");
+        // The name the name server must have been asked for, if any.
+        QTest::addColumn<QString>("asked");
+
+        QTest::newRow("name server never answers")
+            << u"time.silent.test"_qs << QString() << 1000 << 4000 << false << false << u"time.silent.test"_qs;
+        QTest::newRow("name server answers after 5 s")
+            << u"time.late.test:%"_qs << QString() << 1000 << 8000 << true << true << u"time.late.test"_qs;
+        QTest::newRow("SERVFAIL")
+            << u"time.servfail.test"_qs << QString() << 1000 << 4000 << false << false << u"time.servfail.test"_qs;
+        QTest::newRow("NXDOMAIN")
+            << u"time.nxdomain.test"_qs << QString() << 1000 << 4000 << false << false << u"time.nxdomain.test"_qs;
+        QTest::newRow("proxy name never resolves")
+            << u"time.page.test:%"_qs << u"http://proxy.silent.test:3128"_qs << 1000 << 4000
+            << false << false << u"proxy.silent.test"_qs;
+        QTest::newRow("silent proxy") << u"time.page.test:%"_qs << u"http://127.0.0.1:%s"_qs
+                                      << 1000 << 4000 << false << false << QString();
+        QTest::newRow("redirect to a name that never resolves")
+            << u"127.0.0.1:%/redirect"_qs << QString() << 1000 << 4000 << false << false << u"gone.silent.test"_qs;
+        // Minutes of a page that sets ten new cookies a second, twenty times
+        // as fast.
+        QTest::newRow("cookie flood")
+            << u"time.page.test:%/flood"_qs << QString() << 50 << 12000 << true << true << u"time.page.test"_qs;
+    }
+
+    void windowStaysLive() {
+        QFETCH(QString, host);
+        QFETCH(QString, proxy);
+        QFETCH(int, periodMs);
+        QFETCH(int, runMs);
+        QFETCH(bool, pageMayAnswer);
+        QFETCH(bool, pageMustAnswer);
+        QFETCH(QString, asked);
+
+        // The time page's path is fixed; a row that needs another answer
+        // takes the page's port over from a server of its own.
+        std::unique_ptr<LocalHttpServer> own;
+        LocalHttpServer* page = &m_page;
+        if (host.endsWith(u"/redirect")) {
+            own = std::make_unique<LocalHttpServer>();
+            own->setDefault(Response::redirect("http://gone.silent.test/special/time/"));
+        } else if (host.endsWith(u"/flood")) {
+            own = std::make_unique<LocalHttpServer>();
+            for (int i = 0; i < 600; ++i) own->enqueue(Response{cookieFlood(i)});
+            own->setDefault(Response::page(kTimePage));
+        }
+        if (own) page = own.get();
+        host = host.section(u'/', 0, 0).replace(u'%', QString::number(page->port()));
+        proxy.replace(u"%s"_qs, QString::number(m_silent.port()));
+
+        QTemporaryDir directory;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!proxy.isEmpty()) environment.insert(u"http_proxy"_qs, proxy);
+        environment.insert(u"XDG_RUNTIME_DIR"_qs, directory.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--window"_qs, directory.path(), host, QString::number(periodMs),
+                     QString::number(runMs), QString::number(pageMayAnswer)});
+        QVERIFY(child.waitForStarted(5000));
+
+        const QByteArray shown = readLine(child, kShownWithinMs + 5000);
+        const qint64 shownMs = clock.elapsed();
+        QCOMPARE(shown, QByteArray("shown 1"));
+        const QByteArray report = readLine(child, runMs + 10000);
+        const QByteArray esc = readLine(child, 5000);
+        QCOMPARE(esc, QByteArray("esc"));
+        QElapsedTimer ending;
+        ending.start();
+        const bool ended = child.waitForFinished(30000);
+        const qint64 endedMs = ending.elapsed();
+        if (!ended) child.kill(), child.waitForFinished(5000);
+
+        qInfo("shown after %lld ms, ended %lld ms after Esc; %s", shownMs, endedMs,
+              report.constData());
+        QVERIFY2(shownMs <= kShownWithinMs, QByteArray::number(shownMs));
+        QVERIFY(ended);
+        QVERIFY2(endedMs <= kEndedWithinMs, QByteArray::number(endedMs));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+
+        QVERIFY2(report.startsWith("report "), report);
+        QVERIFY2(field(report, "gap").toDouble() < kLongestWaitMs, report);
+        QVERIFY2(field(report, "key").toDouble() < kLongestWaitMs, report);
+        QVERIFY2(field(report, "click").toDouble() < kLongestWaitMs, report);
+        QCOMPARE(field(report, "keys"), QByteArray("4"));
+        QCOMPARE(field(report, "total"), QByteArray("3333"));
+        QCOMPARE(field(report, "wrong"), QByteArray("-"));
+        if (pageMustAnswer)
+            QCOMPARE(field(report, "page"), QByteArray("1"));
+        else  // the machine's time, changing with it
+            QVERIFY2(field(report, "local").toInt() >= runMs / 1000 - 1, report);
+        if (kResidentMemoryShowsLeaks)
+            QVERIFY2(field(report, "grown").toLong() < kMemoryGrowthKiB, report);
+
+        // The name server was asked, so the case is the one it claims to be.
+        if (!asked.isEmpty()) {
+            const auto names = m_dns->namesAsked();
+            QVERIFY2(std::find(names.begin(), names.end(), asked.toStdString()) != names.end(),
+                     qPrintable(asked));
+        }
+        if (host.startsWith(u"time.page.test") && proxy.isEmpty()) {
+            // The jar sends back no more than a host's share of cookies.
+            const auto requests = page->takeRequests();
+            QVERIFY2(requests.size() > 50, QByteArray::number(qulonglong(requests.size())));
+            const std::string cookies = requests.back().header("Cookie");
+            const auto sent = std::count(cookies.begin(), cookies.end(), '=');
+            QVERIFY2(sent > 0 && std::size_t(sent) <= kCookiesPerHost, QByteArray::number(sent));
+        }
+    }
+
+private:
+    static QByteArray readLine(QProcess& child, int timeoutMs) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!child.canReadLine() && waited.elapsed() < timeoutMs &&
+               child.state() == QProcess::Running)
+            child.waitForReadyRead(50);
+        return child.readLine().trimmed();
+    }
+
+    std::unique_ptr<Dns> m_dns;
+    LocalHttpServer m_page;
+    LocalHttpServer m_silent;
+};
+
+int main(int argc, char** argv) {
+    if (argc >= 7 && std::strcmp(argv[1], "--window") == 0) return runWindowChild(argc, argv);
+    // Before any thread starts, so that every thread lives in the namespace.
+    char directory[] = "/tmp/lanhe-netns-XXXXXX";
+    if (::mkdtemp(directory)) enterNamespace(directory);
+    QCoreApplication application(argc, argv);
+    TestClockNetworkFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_clock_network_faults.moc"
