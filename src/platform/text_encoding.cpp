@@ -9,13 +9,35 @@
 
 namespace {
 
+// One converter for one direction, opened on first use and kept for the
+// thread's life: opening one costs far more than a short conversion, and the
+// clock's caption is converted every second. iconv descriptors hold state,
+// so each thread has its own. The rarer directions open one per call.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+};
+
 // Runs one iconv conversion over the whole input; an invalid or cut-off
 // sequence is replaced by "?" and the walk goes on after its first unit of
 // unitBytes bytes (two for UTF-16, so the walk stays on its units).
-std::string convert(const char* to, const char* from, std::string_view input,
+std::string convert(const Converter& converter, std::string_view input,
                     std::size_t unitBytes = 1) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(input);
+    if (!converter.ok()) return std::string(input);
+    iconv_t cd = converter.get();
+    // A conversion that ended early must not leave its shift state behind.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
 
     std::string out;
     out.reserve(input.size() * 3 / 2 + 4);
@@ -38,30 +60,31 @@ std::string convert(const char* to, const char* from, std::string_view input,
     size_t outLeft = sizeof buffer;
     iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     out.append(buffer, outPtr);
-    iconv_close(cd);
     return out;
 }
 
 }  // namespace
 
 std::string Gb18030FromUtf8(std::string_view utf8) {
-    return convert("GB18030", "UTF-8", utf8);
+    thread_local const Converter toGb18030("GB18030", "UTF-8");
+    return convert(toGb18030, utf8);
 }
 
 std::string Utf8FromGb18030(std::string_view gb18030) {
-    return convert("UTF-8", "GB18030", gb18030);
+    thread_local const Converter toUtf8("UTF-8", "GB18030");
+    return convert(toUtf8, gb18030);
 }
 
 std::string Gb18030FromLocale(std::string_view text) {
-    return convert("GB18030", ::nl_langinfo(CODESET), text);
+    return convert(Converter("GB18030", ::nl_langinfo(CODESET)), text);
 }
 
 std::string Gb18030FromUtf16(std::string_view utf16, bool bigEndian) {
-    return convert("GB18030", bigEndian ? "UTF-16BE" : "UTF-16LE", utf16, 2);
+    return convert(Converter("GB18030", bigEndian ? "UTF-16BE" : "UTF-16LE"), utf16, 2);
 }
 
 std::string Utf16FromGb18030(std::string_view gb18030, bool bigEndian) {
-    return convert(bigEndian ? "UTF-16BE" : "UTF-16LE", "GB18030", gb18030);
+    return convert(Converter(bigEndian ? "UTF-16BE" : "UTF-16LE", "GB18030"), gb18030);
 }
 
 std::size_t WholeCharactersWithin(std::string_view gb18030, std::size_t limit) {
