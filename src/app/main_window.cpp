@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "budget.h"
+#include "caret_blink.h"
 #include "input_filter.h"
 #include "input_modes.h"
 #include "keyboard.h"
@@ -55,6 +56,7 @@ QIcon applicationIcon() {
     setFixedSize(settings.width, settings.height);
     m_controls = buildControls(this, definition);
     wireEvents();
+    new CaretBlinkLimit(this);
 }
 
 主窗口::~主窗口() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "accessible_roles.h"
+#include "caption_label.h"
 #include "framed_line_edit.h"
 #include "group_frame.h"
 #include "qt_text.h"
@@ -98,7 +99,7 @@ QWidget* makeWidget(const ControlDefinition& row, QWidget* parent) {
         case ControlKind::EditBox:
             return makeEditBox(row, parent);
         case ControlKind::Label: {
-            auto* label = new QLabel(parent);
+            auto* label = new CaptionLabel(parent);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             label->setAutoFillBackground(true);
