@@ -89,19 +89,16 @@ void RouteFinder::find(const QUrl& url, QObject* context, std::function<void(Net
             return answer(context, std::move(done), kept->second.route);
         m_kept.erase(kept);
     }
-    if (!m_lookingFor.isEmpty()) {
-        if (m_lookingFor == key) {
-            // Fetches that gave up meanwhile wait no longer.
-            std::erase_if(m_waiters, [](const Waiter& w) { return !w.context; });
-            m_waiters.push_back({context, std::move(done)});
-        }
-        else
-            answer(context, std::move(done), {});
+    if (const auto running = m_waiters.find(key); running != m_waiters.end()) {
+        // Fetches that gave up meanwhile wait no longer.
+        std::erase_if(running->second, [](const Waiter& w) { return !w.context; });
+        running->second.push_back({context, std::move(done)});
         return;
     }
+    // Each lookup that never ends holds a thread until the resolver gives up.
+    if (m_waiters.size() >= kLookups) return answer(context, std::move(done), {});
 
-    m_lookingFor = key;
-    m_waiters.push_back({context, std::move(done)});
+    m_waiters[key].push_back({context, std::move(done)});
     // Nobody joins this thread: a name server that never answers keeps it
     // until the system's resolver gives up, and the program may end first.
     std::thread([shared = m_shared, url, key] {
@@ -115,11 +112,14 @@ void RouteFinder::find(const QUrl& url, QObject* context, std::function<void(Net
 }
 
 void RouteFinder::found(const QString& key, NetworkRoute route) {
-    m_lookingFor.clear();
+    const auto running = m_waiters.find(key);
+    if (running == m_waiters.end()) return;
+    const std::vector<Waiter> waiters = std::move(running->second);
+    m_waiters.erase(running);
     if (!route.addresses.isEmpty()) {
         if (m_kept.size() >= kKeptRoutes) m_kept.clear();
         m_kept[key] = {route, std::chrono::steady_clock::now() + kKeepRoute};
     }
-    for (Waiter& waiter : std::exchange(m_waiters, {}))
+    for (const Waiter& waiter : waiters)
         if (waiter.context) waiter.done(route);
 }

@@ -30,12 +30,15 @@ public:
     ~RouteFinder() override;
 
     // Finds the route for url and calls done from the event loop, never
-    // inside the call, unless context has gone by then. At most one lookup
-    // runs at a time: a request for the same host and port waits for it, one
-    // for another host gets no route. Routes found are kept for a minute.
+    // inside the call, unless context has gone by then. One lookup runs per
+    // host and port, and kLookups at most: a request for a host being looked
+    // up waits for that lookup; one past the bound gets no route. Routes
+    // found are kept for a minute.
     void find(const QUrl& url, QObject* context, std::function<void(NetworkRoute)> done);
     // True while a lookup runs (it may go on after every fetch has ended).
-    bool looking() const { return !m_lookingFor.isEmpty(); }
+    bool looking() const { return !m_waiters.empty(); }
+
+    static constexpr std::size_t kLookups = 4;
 
 private:
     struct Waiter {
@@ -52,7 +55,7 @@ private:
     void found(const QString& key, NetworkRoute route);
 
     std::shared_ptr<Shared> m_shared;
-    QString m_lookingFor;  // "host:port" of the running lookup, or empty
-    std::vector<Waiter> m_waiters;
+    // Who waits for each running lookup, by "host:port".
+    std::map<QString, std::vector<Waiter>> m_waiters;
     std::map<QString, Kept> m_kept;
 };

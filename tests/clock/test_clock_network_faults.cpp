@@ -4,17 +4,11 @@
 // a page that floods the client with cookies. The test makes a network and
 // mount namespace of its own (root only), with only lo up, its own
 // resolv.conf naming the DNS server it runs on 127.0.0.1:53, and runs the
-// window in a child process there, as the program runs it. For each case the
+// window in a child process there, as the program runs it (the namespace is
+// made with system calls, so no unshare or ip command is needed). For each case the
 // window shows at once, keys and clicks are handled at once, the label shows
 // the machine's time as it changes, memory stays flat, and Esc ends the
 // process with exit code 0 at once.
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,11 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -37,6 +29,7 @@
 #include "local_http_server.h"
 #include "local_time_caption.h"
 #include "main_window.h"
+#include "network_namespace.h"
 #include "process_usage.h"
 
 using Response = LocalHttpServer::Response;
@@ -61,64 +54,6 @@ constexpr long kMemoryGrowthKiB = 4 * 1024;
 
 // Why the namespace could not be made; empty when the test runs inside it.
 std::string g_noNamespace;
-
-std::string errorText(const char* call) {
-    return std::string(call) + ": " + std::strerror(errno);
-}
-
-bool bindFile(const std::string& path, const std::string& content, const std::string& over) {
-    std::ofstream(path) << content;
-    char target[PATH_MAX];
-    if (!::realpath(over.c_str(), target)) {
-        g_noNamespace = errorText(("realpath " + over).c_str());
-        return false;
-    }
-    if (::mount(path.c_str(), target, nullptr, MS_BIND, nullptr) != 0) {
-        g_noNamespace = errorText(("bind-mount over " + over).c_str());
-        return false;
-    }
-    return true;
-}
-
-// Moves this process, while it has one thread, into new network and mount
-// namespaces: lo up and nothing else, and a resolv.conf that asks
-// 127.0.0.1:53, the glibc resolver's patience doubled so that a wait on it
-// stands out the more.
-void enterNamespace(const std::string& directory) {
-    if (::geteuid() != 0) {
-        g_noNamespace = "needs root to make a network namespace";
-        return;
-    }
-    if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
-        g_noNamespace = errorText("unshare(CLONE_NEWNET | CLONE_NEWNS)");
-        return;
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        g_noNamespace = errorText("mount / private");
-        return;
-    }
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq lo{};
-    std::strcpy(lo.ifr_name, "lo");
-    const bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &lo) == 0 &&
-                    (lo.ifr_flags |= IFF_UP, ::ioctl(fd, SIOCSIFFLAGS, &lo) == 0);
-    if (fd >= 0) ::close(fd);
-    if (!up) {
-        g_noNamespace = errorText("bringing lo up");
-        return;
-    }
-    if (!bindFile(directory + "/resolv.conf",
-                  "nameserver 127.0.0.1\noptions timeout:10 attempts:2\n", "/etc/resolv.conf"))
-        return;
-    // Names go to files and DNS only, whatever else the machine asks.
-    if (::access("/etc/nsswitch.conf", F_OK) == 0 &&
-        !bindFile(directory + "/nsswitch.conf", "hosts: files dns\n", "/etc/nsswitch.conf"))
-        return;
-    // The mounts keep the files; nothing is left behind in /tmp.
-    ::unlink((directory + "/resolv.conf").c_str());
-    ::unlink((directory + "/nsswitch.conf").c_str());
-    ::rmdir(directory.c_str());
-}
 
 std::vector<ControlDefinition> withClockPeriod(int periodMs) {
     const std::span<const ControlDefinition> rows = windowDefinition();
@@ -434,8 +369,7 @@ private:
 int main(int argc, char** argv) {
     if (argc >= 7 && std::strcmp(argv[1], "--window") == 0) return runWindowChild(argc, argv);
     // Before any thread starts, so that every thread lives in the namespace.
-    char directory[] = "/tmp/lanhe-netns-XXXXXX";
-    if (::mkdtemp(directory)) enterNamespace(directory);
+    g_noNamespace = EnterNetworkNamespace();
     QCoreApplication application(argc, argv);
     TestClockNetworkFaults test;
     return QTest::qExec(&test, argc, argv);
