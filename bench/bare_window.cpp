@@ -2,7 +2,9 @@
 // program's size holding 35 plain widgets, built and shown the plain way. It
 // shows the program's texts in the program's font, so that both draw the same
 // glyphs and the figures compare the work around them; it fetches nothing and
-// reads no files. Closing it ends the process.
+// reads no files. Like the program it rewrites its clock label once a second
+// and has the focus in an edit box whose caret blinks, so that idle it does
+// what the program does but the fetch. Closing it ends the process.
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +12,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QDateTime>
+#include <QTimer>
 #include <QWidget>
 #include <iterator>
 
@@ -78,8 +82,15 @@ int main(int argc, char** argv) {
         (new QLabel(QString::fromUtf16(kLabelTexts[i]), &window))
             ->setGeometry(p.x, p.y, p.width, p.height);
     }
-    for (const Place& p : kEdits)
-        (new QLineEdit(&window))->setGeometry(p.x, p.y, p.width, p.height);
+    QLabel* clock = nullptr;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->text().startsWith(u"当前")) clock = label;
+    QLineEdit* first = nullptr;
+    for (const Place& p : kEdits) {
+        auto* edit = new QLineEdit(&window);
+        edit->setGeometry(p.x, p.y, p.width, p.height);
+        if (!first) first = edit;
+    }
     static_assert(std::size(kButtonTexts) == std::size(kButtons));
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         const Place& p = kButtons[i];
@@ -87,6 +98,14 @@ int main(int argc, char** argv) {
             ->setGeometry(p.x, p.y, p.width, p.height);
     }
 
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [clock] {
+        if (clock)
+            clock->setText(u"当前北京时间为："_qs +
+                           QDateTime::currentDateTime().toString(u"yyyy年M月d日H时m分s秒"_qs));
+    });
+    tick.start(1000);
+    first->setFocus();
     window.show();
     return application.exec();
 }

@@ -4,7 +4,8 @@
 // CPU use; then closes it the way the close button does (WM_DELETE_WINDOW).
 //
 //   first_frame [--hold-ms N] [--idle-seconds S] -- program [args...]
-//   -> map_ms=41.2 frame_ms=63.0 size=634x484 hwm_kb=61234 cpu_percent=0.0412 exit=0
+//   -> map_ms=41.2 frame_ms=63.0 size=634x484 hwm_kb=61234 cpu_percent=0.0412
+//      wakeups_per_s=3.10 exit=0
 //
 // "Painted" is the first moment the window's pixels are not of one colour:
 // Xvfb runs with a black root and no window manager or compositor, so a window
@@ -85,27 +86,39 @@ long statusKb(pid_t pid, const std::string& name) {
     return -1;
 }
 
-// Nanoseconds on a CPU of all the process's threads, from se.sum_exec_runtime
-// (milliseconds with six decimals) of each /proc/<pid>/task/<tid>/sched:
-// exact where /proc/<pid>/stat counts clock ticks of 10 ms, of which an idle
-// program uses only a few a minute.
-long long cpuNanoseconds(pid_t pid) {
+// The sum of one field of each /proc/<pid>/task/<tid>/sched; -1 without it.
+double schedSum(pid_t pid, const char* field) {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    long long total = 0;
+    const std::size_t length = std::strlen(field);
+    double total = 0;
     DIR* directory = opendir(tasks.c_str());
     if (!directory) return -1;
     while (const dirent* entry = readdir(directory)) {
         if (entry->d_name[0] == '.') continue;
         std::ifstream in(tasks + "/" + entry->d_name + "/sched");
         for (std::string line; std::getline(in, line);) {
-            if (line.rfind("se.sum_exec_runtime", 0) != 0) continue;
+            if (line.rfind(field, 0) != 0 || (line.size() > length && line[length] != ' '))
+                continue;
             const std::size_t colon = line.find(':');
-            if (colon != std::string::npos)
-                total += std::llround(std::strtod(line.c_str() + colon + 1, nullptr) * 1e6);
+            if (colon != std::string::npos) total += std::strtod(line.c_str() + colon + 1, nullptr);
         }
     }
     closedir(directory);
     return total;
+}
+
+// Nanoseconds on a CPU of all the process's threads, from se.sum_exec_runtime
+// (milliseconds with six decimals) of each /proc/<pid>/task/<tid>/sched:
+// exact where /proc/<pid>/stat counts clock ticks of 10 ms, of which an idle
+// program uses only a few a minute.
+long long cpuNanoseconds(pid_t pid) {
+    return std::llround(schedSum(pid, "se.sum_exec_runtime") * 1e6);
+}
+
+// Context switches of all the process's threads (nr_switches): each is a
+// wake-up of a thread of the program, or a stop of one that was running.
+long long contextSwitches(pid_t pid) {
+    return std::llround(schedSum(pid, "nr_switches"));
 }
 
 }  // namespace
@@ -181,13 +194,17 @@ int main(int argc, char** argv) {
     const double frameMs = msSince(start);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-    double cpuPercent = -1;
+    double cpuPercent = -1, wakeupsPerSecond = -1;
     if (idleSeconds > 0) {
         const long long cpu0 = cpuNanoseconds(child);
+        const long long switches0 = contextSwitches(child);
         const Clock::time_point idleStart = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
         const long long cpu1 = cpuNanoseconds(child);
-        cpuPercent = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e6 / msSince(idleStart);
+        const long long switches1 = contextSwitches(child);
+        const double idleMs = msSince(idleStart);
+        cpuPercent = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e6 / idleMs;
+        wakeupsPerSecond = static_cast<double>(switches1 - switches0) / (idleMs / 1000);
     }
     const long hwmKb = statusKb(child, "VmHWM");
 
@@ -212,8 +229,10 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
-    std::printf("map_ms=%.1f frame_ms=%.1f size=%dx%d hwm_kb=%ld cpu_percent=%.4f exit=%d\n", mapMs,
-                frameMs, width, height, hwmKb, cpuPercent, exitCode);
+    std::printf(
+        "map_ms=%.1f frame_ms=%.1f size=%dx%d hwm_kb=%ld cpu_percent=%.4f wakeups_per_s=%.2f "
+        "exit=%d\n",
+        mapMs, frameMs, width, height, hwmKb, cpuPercent, wakeupsPerSecond, exitCode);
     xcb_disconnect(c);
     return exitCode == 0 ? 0 : 1;
 }
