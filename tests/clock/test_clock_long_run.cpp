@@ -23,14 +23,6 @@ constexpr long kMemoryGrowthKiB = 1024;
 // clock that stopped refreshing, well inside CTest's limit.
 constexpr qint64 kRunLimitMs = 300000;
 
-std::vector<ControlDefinition> withClockPeriod(int periodMs) {
-    const std::span<const ControlDefinition> rows = windowDefinition();
-    std::vector<ControlDefinition> definition(rows.begin(), rows.end());
-    for (ControlDefinition& row : definition)
-        if (row.name == Control::时钟1) row.intervalMs = periodMs;
-    return definition;
-}
-
 }  // namespace
 
 class TestClockLongRun : public QObject {

@@ -31,14 +31,12 @@
 #include "main_window.h"
 #include "network_namespace.h"
 #include "process_usage.h"
+#include "window_fixture.h"
 
 using Response = LocalHttpServer::Response;
 using Dns = LocalDnsServer;
 
 namespace {
-
-// 2015-04-06 06:24:59 UTC, which 标签12 shows as kFixtureCaption in UTC+8.
-const std::string kTimePage = "window.baidu_time(1428301499000)";
 
 // A wait on the network is the fetch's 900 ms limit or the resolver's
 // seconds; a loaded machine is slow by tens of milliseconds, sometimes more.
@@ -55,30 +53,6 @@ constexpr long kMemoryGrowthKiB = 4 * 1024;
 // Why the namespace could not be made; empty when the test runs inside it.
 std::string g_noNamespace;
 
-std::vector<ControlDefinition> withClockPeriod(int periodMs) {
-    const std::span<const ControlDefinition> rows = windowDefinition();
-    std::vector<ControlDefinition> definition(rows.begin(), rows.end());
-    for (ControlDefinition& row : definition)
-        if (row.name == Control::时钟1) row.intervalMs = periodMs;
-    return definition;
-}
-
-// Milliseconds on this thread's clock less the time it stood in the run
-// queue: the scheduler's delays on a busy machine are not the window's doing.
-class OwnTime {
-public:
-    OwnTime() { m_wall.start(); }
-    double ms() const {
-        const long long waited = runQueueWaitNs();
-        return m_wall.nsecsElapsed() / 1e6 -
-               (waited < 0 || m_waitedBefore < 0 ? 0 : (waited - m_waitedBefore) / 1e6);
-    }
-
-private:
-    QElapsedTimer m_wall;
-    long long m_waitedBefore = runQueueWaitNs();
-};
-
 // The child's side: watches the window the program runs, then presses Esc.
 // It writes "shown <ms>" when the event loop first runs, one "report ..."
 // line after runMs, and "esc" just before the key goes in.
@@ -91,7 +65,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_amount && event->type() == QEvent::KeyPress && m_keyPosted >= 0) {
-            m_longestKeyWaitMs = std::max(m_longestKeyWaitMs, m_time.ms() - m_keyPosted);
+            m_longestKeyWaitMs = std::max(m_longestKeyWaitMs, m_time.ownMs() - m_keyPosted);
             m_keyPosted = -1;
             ++m_keysArrived;
         }
@@ -113,7 +87,7 @@ private:
         m_amount = m_window->findChild<QWidget*>(u"编辑框1"_qs);
         m_amount->installEventFilter(this);
 
-        m_last = m_time.ms();
+        m_last = m_time.ownMs();
         connect(&m_ticker, &QTimer::timeout, this, [this] { tick(); });
         m_ticker.start(50);
         for (int i = 1; i <= 4; ++i)
@@ -123,7 +97,7 @@ private:
     }
 
     void tick() {
-        const double now = m_time.ms();
+        const double now = m_time.ownMs();
         m_longestGapMs = std::max(m_longestGapMs, now - std::exchange(m_last, now));
         const QByteArray caption = QByteArray::fromStdString(m_window->ReadControlText(Control::标签12));
         const std::time_t t = std::time(nullptr);
@@ -138,16 +112,16 @@ private:
     }
 
     void postKey() {
-        m_keyPosted = m_time.ms();
+        m_keyPosted = m_time.ownMs();
         QCoreApplication::postEvent(m_amount,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, u"3"_qs));
     }
 
     void click() {
         auto* confirm = m_window->findChild<QAbstractButton*>(u"按钮6"_qs);
-        const double posted = m_time.ms();
+        const double posted = m_time.ownMs();
         connect(confirm, &QAbstractButton::clicked, this, [this, posted] {
-            m_clickWaitMs = m_time.ms() - posted;
+            m_clickWaitMs = m_time.ownMs() - posted;
             QTimer::singleShot(0, this, [this] { report(); });
         });
         QMetaObject::invokeMethod(confirm, "click", Qt::QueuedConnection);
@@ -205,7 +179,7 @@ std::string cookieFlood(int answer) {
     for (int i = 0; i < 10; ++i)
         headers += "Set-Cookie: f" + std::to_string(answer) + "_" + std::to_string(i) + "=" +
                    std::string(1000, 'c') + "; Path=/\r\n";
-    return Response::page(kTimePage, 200, true, headers).bytes;
+    return Response::page(kFixtureTimePage, 200, true, headers).bytes;
 }
 
 }  // namespace
@@ -226,7 +200,7 @@ private slots:
         m_dns->set("time.late.test", {Dns::Kind::Address, "127.0.0.1", 5000});
         m_dns->set("time.servfail.test", {Dns::Kind::ServFail, {}, 0});
         m_dns->set("time.page.test", {Dns::Kind::Address, "127.0.0.1", 0});
-        m_page.setDefault(Response::page(kTimePage));
+        m_page.setDefault(Response::page(kFixtureTimePage));
         m_silent.setDefault(Response::silent());
     }
 
@@ -281,7 +255,7 @@ private slots:
         } else if (host.endsWith(u"/flood")) {
             own = std::make_unique<LocalHttpServer>();
             for (int i = 0; i < 600; ++i) own->enqueue(Response{cookieFlood(i)});
-            own->setDefault(Response::page(kTimePage));
+            own->setDefault(Response::page(kFixtureTimePage));
         }
         if (own) page = own.get();
         host = host.section(u'/', 0, 0).replace(u'%', QString::number(page->port()));

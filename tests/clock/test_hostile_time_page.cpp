@@ -58,24 +58,6 @@ std::string highBytes(std::size_t count) {
     return bytes;
 }
 
-// Milliseconds on the calling thread's clock, less the time the thread stood
-// in the run queue: on a machine busy with other builds the scheduler's delays
-// are not the window's doing, and this clock leaves them out. Time spent
-// working or blocked in a call still counts.
-class OwnTime {
-public:
-    OwnTime() { m_wall.start(); }
-    double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
-    double ownMs() const {
-        const long long waited = runQueueWaitNs();
-        return wallMs() - (waited < 0 || m_waitedBefore < 0 ? 0 : (waited - m_waitedBefore) / 1e6);
-    }
-
-private:
-    QElapsedTimer m_wall;
-    long long m_waitedBefore = runQueueWaitNs();
-};
-
 // Watches the event loop while the window runs: the longest gap between ticks
 // of a 5 ms timer, how long a posted keystroke waits for its box, and every
 // caption 标签12 shows at each tick, checked by `captionOk`. Gaps and waits

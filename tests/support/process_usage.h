@@ -1,11 +1,13 @@
 #pragma once
 // What this process holds and how it is scheduled, as Linux reports it in
 // /proc: its resident memory, its open file descriptors and how long a thread
-// waited for a CPU. Long-run and hostile-page tests compare these before and
-// after; judging the numbers is left to them.
+// waited for a CPU, and a clock that leaves that wait out. Long-run,
+// hostile-page and network-fault tests compare these before and after;
+// judging the numbers is left to them.
 
 #include <dirent.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -40,6 +42,26 @@ inline long long runQueueWaitNs() {
     if (!(schedstat >> onCpu >> waiting)) return -1;
     return waiting;
 }
+
+// Milliseconds on the calling thread's clock, less the time the thread stood
+// in the run queue: on a machine busy with other builds the scheduler's delays
+// are not the window's doing, and this clock leaves them out. Time spent
+// working or blocked in a call still counts.
+class OwnTime {
+public:
+    double wallMs() const {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start)
+            .count();
+    }
+    double ownMs() const {
+        const long long waited = runQueueWaitNs();
+        return wallMs() - (waited < 0 || m_waitedBefore < 0 ? 0 : (waited - m_waitedBefore) / 1e6);
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    long long m_waitedBefore = runQueueWaitNs();
+};
 
 // AddressSanitizer holds freed memory in quarantine, so there resident memory
 // grows without any leak and says nothing about one.

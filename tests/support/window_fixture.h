@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "local_http_server.h"
 #include "main_window.h"
@@ -24,6 +25,15 @@
 
 // 2015-04-06 06:24:59 UTC.
 inline constexpr const char* kFixtureTimePage = "window.baidu_time(1428301499000)";
+
+// The window definition with 时钟1 ticking every periodMs instead.
+inline std::vector<ControlDefinition> withClockPeriod(int periodMs) {
+    const std::span<const ControlDefinition> rows = windowDefinition();
+    std::vector<ControlDefinition> definition(rows.begin(), rows.end());
+    for (ControlDefinition& row : definition)
+        if (row.name == Control::时钟1) row.intervalMs = periodMs;
+    return definition;
+}
 
 class WindowFixture {
 public:
