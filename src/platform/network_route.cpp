@@ -34,10 +34,10 @@ QList<QHostAddress> addressesOf(const QString& name) {
 }
 
 // Runs on the lookup thread: the proxy the system names first that can carry
-// plain HTTP, or none, and the addresses of where the connection goes.
-NetworkRoute lookUp(const QUrl& url) {
+// plain HTTP, or none; name becomes the host the connection goes to.
+NetworkRoute proxyRoute(const QUrl& url, QString& name) {
     NetworkRoute route;
-    QString name = url.host();
+    name = url.host();
     route.port = quint16(url.port(80));
     const QList<QNetworkProxy> proxies =
         QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
@@ -51,7 +51,6 @@ NetworkRoute lookUp(const QUrl& url) {
             break;
         }
     }
-    route.addresses = addressesOf(name);
     return route;
 }
 
@@ -69,7 +68,9 @@ RouteFinder::RouteFinder() : m_shared(std::make_shared<Shared>()) {
 }
 
 RouteFinder::~RouteFinder() {
-    // A lookup still running finds the finder gone and drops its answer.
+    // A lookup still running finds the finder gone and drops its answer; one
+    // asking for the proxy right now is waited for (the system's answer comes
+    // from its settings at once, unless it has to fetch a configuration).
     std::lock_guard lock(m_shared->mutex);
     m_shared->finder = nullptr;
 }
@@ -102,7 +103,16 @@ void RouteFinder::find(const QUrl& url, QObject* context, std::function<void(Net
     // Nobody joins this thread: a name server that never answers keeps it
     // until the system's resolver gives up, and the program may end first.
     std::thread([shared = m_shared, url, key] {
-        NetworkRoute route = lookUp(url);
+        NetworkRoute route;
+        QString name;
+        {
+            // The proxy query uses the application's Qt objects, which go
+            // when the finder goes; the finder's end waits for the query.
+            std::lock_guard lock(shared->mutex);
+            if (!shared->finder) return;
+            route = proxyRoute(url, name);
+        }
+        route.addresses = addressesOf(name);
         std::lock_guard lock(shared->mutex);
         if (RouteFinder* finder = shared->finder)
             QMetaObject::invokeMethod(

@@ -4,8 +4,9 @@
 // configuration: http_proxy, no_proxy, the desktop's settings), and that
 // host's addresses. Both questions can block for seconds (a name server that
 // never answers, a proxy configuration script), so they are asked on a thread
-// of ours that nobody ever waits for; the answer comes back through the event
-// loop. Connecting is left to the HTTP client.
+// of ours; nothing ever waits for its name lookup, not even the program's
+// end, and the answer comes back through the event loop. Connecting is left
+// to the HTTP client.
 
 #include <QHostAddress>
 #include <QList>
