@@ -247,6 +247,9 @@ private slots:
                                      ? fixture.text(Control::标签12).startsWith(kCaptionPrefix)
                                      : fixture.text(Control::标签12) == caption,
                                  3000);
+        // Memory is measured once the first fetch, which start-up does not
+        // wait for, has ended: a megabyte page's buffers come with it.
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.timePage().requestCount() >= 1 && HttpClientIdle(), 3000);
 
         auto captionOk = [&](const QByteArray& shown) {
             if (!caption.isEmpty()) return shown == caption;
