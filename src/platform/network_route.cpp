@@ -102,6 +102,18 @@ void RouteFinder::find(const QUrl& url, QObject* context, std::function<void(Net
     m_waiters[key].push_back({context, std::move(done)});
     // Nobody joins this thread: a name server that never answers keeps it
     // until the system's resolver gives up, and the program may end first.
+    try {
+        startLookup(url, key);
+    } catch (const std::exception&) {
+        // No thread to be had (memory or the thread limit ran out): the
+        // lookup ends like one that found nothing, and a later fetch tries
+        // again.
+        QMetaObject::invokeMethod(
+            this, [this, key] { found(key, {}); }, Qt::QueuedConnection);
+    }
+}
+
+void RouteFinder::startLookup(const QUrl& url, const QString& key) {
     std::thread([shared = m_shared, url, key] {
         NetworkRoute route;
         QString name;

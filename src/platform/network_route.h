@@ -54,6 +54,9 @@ private:
 
     void answer(QObject* context, std::function<void(NetworkRoute)> done, NetworkRoute route);
     void found(const QString& key, NetworkRoute route);
+    // Runs the proxy question and the name lookup on a thread of their own;
+    // throws when no thread can be started.
+    void startLookup(const QUrl& url, const QString& key);
 
     std::shared_ptr<Shared> m_shared;
     // Who waits for each running lookup, by "host:port".

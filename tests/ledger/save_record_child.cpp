@@ -16,6 +16,7 @@
 // is lifted when the press has ended. Exit code 77 when --as-nobody cannot
 // drop root.
 #include <grp.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "application.h"
+#include "http_client.h"
 #include "qt_text.h"
 #include "window_fixture.h"
 
@@ -126,6 +128,14 @@ int main(int argc, char** argv) {
         }
     }
     if (positional.size() < 2) fail("usage: [options] DIRECTORY NOTEBOOK_FILE...");
+    if (headroom >= 0) {
+        // The limit counts what is mapped. By default malloc keeps freed
+        // blocks of up to 32 MiB mapped and hands them out again, so a save
+        // could live on memory an earlier step left behind and never meet
+        // the limit. Large blocks are mapped and unmapped one by one instead.
+        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    }
     const std::string directory = positional[0];
 
     // Read while the files are still readable to this process.
@@ -157,6 +167,14 @@ int main(int argc, char** argv) {
     auto* saveButton = window.findChild<QAbstractButton*>(u"按钮4"_qs);
     if (!saveButton) fail("no 按钮4");
 
+    if (headroom >= 0) {
+        // Under the limit only the save may take memory: no clock tick may
+        // start a fetch, with its threads here and in the time page.
+        if (auto* clock = window.findChild<QTimer*>(u"时钟1"_qs)) clock->stop();
+        if (!QTest::qWaitFor(HttpClientIdle, 10000)) fail("a fetch did not end");
+        runEventLoop(200);
+    }
+
     int index = 0;
     for (int round = 0; round < rounds; ++round) {
         for (const std::string& notebook : notebooks) {
@@ -165,7 +183,10 @@ int main(int argc, char** argv) {
             auto seen = answerNextModalBox();
             QElapsedTimer pressTimer;
             pressTimer.start();
-            if (headroom >= 0) limitAddressSpace(mappedBytes() + static_cast<rlim_t>(headroom));
+            if (headroom >= 0) {
+                ::malloc_trim(0);
+                limitAddressSpace(mappedBytes() + static_cast<rlim_t>(headroom));
+            }
             QTest::mouseClick(saveButton, Qt::LeftButton);
             if (headroom >= 0) limitAddressSpace(0);
             const qint64 pressMs = pressTimer.elapsed();

@@ -292,8 +292,9 @@ private slots:
         QFETCH(Fault, fault);
         QFETCH(int, error);
         const QByteArray earlier = withRecord("[保存]\r\n数据=3000\r\n", "旧1\r\n旧2");
-        // Out of memory: a notebook of 9 MB, saved with 32 MiB of address
-        // space to spare, where a save of it takes over 100 MiB.
+        // Out of memory: a notebook of 9 MB, saved with 6 MiB of address
+        // space to spare and the clock stopped, where a save of it needs
+        // several copies of the notebook.
         const int lines = fault == Fault::OutOfMemory ? 600'000 : 1000;
         QByteArray notebook;
         for (int line = 0; line < lines; ++line)
@@ -342,7 +343,7 @@ private slots:
                 QSKIP("AddressSanitizer reserves its memory up front, so RLIMIT_AS does not bite");
 #endif
                 writeBytes(textFile(), earlier);
-                options << u"--address-space-headroom"_qs << QString::number(32 << 20);
+                options << u"--address-space-headroom"_qs << QString::number(6 << 20);
                 break;
         }
 
