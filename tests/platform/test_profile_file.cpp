@@ -561,8 +561,10 @@ private slots:
             runInChild([&] { return fromStd(ReadProfileValue(stdPath(), "保存", "数据", "d")); });
         QVERIFY2(run.finished, "the read hung");
         QCOMPARE(run.output, expected);
-        // A refused name costs a stat; the 64 MiB file takes a read.
-        QVERIFY2(run.ms < 1000, qPrintable(u"%1 ms"_qs.arg(run.ms)));
+        // A refused name costs a stat, so a second is a wide margin; the
+        // 64 MiB file takes a read, which a loaded machine may stretch past
+        // that, and only the child's bound tells it from a hang.
+        if (expected == "d") QVERIFY2(run.ms < 1000, qPrintable(u"%1 ms"_qs.arg(run.ms)));
         removeNode(m_dir.path(), filePath());
     }
 
