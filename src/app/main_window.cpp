@@ -41,7 +41,7 @@ QIcon applicationIcon() {
                std::span<const ControlDefinition> definition)
     : m_dataDirectory(std::move(dataDirectory)), m_definition(definition) {
     auto showCaption = [this](const std::string& caption) {
-        WriteControlText(Control::标签12, caption);
+        WriteControlText(kClockLabel, caption);
     };
     m_clock = timePageHost ? std::make_unique<ClockRefresh>(*timePageHost, showCaption)
                            : std::make_unique<ClockRefresh>(showCaption);

@@ -14,22 +14,22 @@ double numberIn(const ControlTexts& window, Control control) {
 }  // namespace
 
 std::string BalanceText(const ControlTexts& window) {
-    return NumberToText(numberIn(window, Control::透明标签1) - numberIn(window, Control::编辑框9));
+    return NumberToText(numberIn(window, kTotal) - numberIn(window, kTotalSpending));
 }
 
 void ApplyBudget(ControlTexts& window) {
-    window.WriteControlText(Control::透明标签1, window.ReadControlText(Control::编辑框1));
-    window.WriteControlText(Control::编辑框3,
-                            NumberToText(numberIn(window, Control::编辑框1) / kDaysPerMonth));
-    window.WriteControlText(Control::编辑框10, BalanceText(window));
+    window.WriteControlText(kTotal, window.ReadControlText(kAmountBox));
+    window.WriteControlText(kDailySuggestion,
+                            NumberToText(numberIn(window, kAmountBox) / kDaysPerMonth));
+    window.WriteControlText(kBalance, BalanceText(window));
 }
 
 void PostCredit(ControlTexts& window) {
-    const double credit = numberIn(window, Control::编辑框1);
-    const double total = numberIn(window, Control::透明标签1);
-    window.WriteControlText(Control::透明标签1, NumberToText(credit + total));
+    const double credit = numberIn(window, kAmountBox);
+    const double total = numberIn(window, kTotal);
+    window.WriteControlText(kTotal, NumberToText(credit + total));
     // The suggestion follows the new total, read back in its rounded form.
-    window.WriteControlText(Control::编辑框3,
-                            NumberToText(numberIn(window, Control::透明标签1) / kDaysPerMonth));
-    window.WriteControlText(Control::编辑框10, BalanceText(window));
+    window.WriteControlText(kDailySuggestion,
+                            NumberToText(numberIn(window, kTotal) / kDaysPerMonth));
+    window.WriteControlText(kBalance, BalanceText(window));
 }
