@@ -18,7 +18,6 @@
 
 namespace {
 
-// Each name is its kind's word and an ordinal.
 QStringView kindWord(ControlKind kind) {
     switch (kind) {
         case ControlKind::EditBox:
@@ -149,14 +148,24 @@ void renameForScreenReaders(QWidget* widget, const QString& name) {
 
 }  // namespace
 
+QString objectNameOf(Control control) {
+    return QStringView(controlName(control)).toString();
+}
+
+bool nameFitsKind(QStringView name, ControlKind kind) {
+    const QStringView word = kindWord(kind);
+    if (!name.startsWith(word) || name.size() == word.size()) return false;
+    for (QChar digit : name.mid(word.size()))
+        if (!digit.isDigit()) return false;
+    return true;
+}
+
 void checkDefinition(std::span<const ControlDefinition> definition) {
     if (definition.size() != kControlCount) fault(definition.size(), "wrong number of controls");
     for (std::size_t i = 0; i < definition.size(); ++i) {
         const ControlDefinition& row = definition[i];
         if (static_cast<std::size_t>(row.name) != i) fault(i, "control out of order");
-        const QStringView name = row.objectName ? QStringView(row.objectName) : QStringView();
-        if (!name.startsWith(kindWord(row.kind)) || name.size() == kindWord(row.kind).size())
-            fault(i, "name does not fit the kind");
+        if (!nameFitsKind(controlName(row.name), row.kind)) fault(i, "name does not fit the kind");
         if (row.parent) {
             const auto parent = static_cast<std::size_t>(*row.parent);
             if (parent <= i || parent >= definition.size()) fault(i, "parent does not follow");
@@ -195,7 +204,7 @@ ControlObjects buildControls(QWidget* window, std::span<const ControlDefinition>
         const auto index = static_cast<std::size_t>(row->name);
         if (row->kind == ControlKind::Timer) {
             auto* timer = new QTimer(window);
-            timer->setObjectName(QString::fromUtf16(row->objectName));
+            timer->setObjectName(objectNameOf(row->name));
             timer->setInterval(row->intervalMs);
             timer->start();
             objects[index] = timer;
@@ -205,7 +214,7 @@ ControlObjects buildControls(QWidget* window, std::span<const ControlDefinition>
             row->parent ? static_cast<QWidget*>(objects[static_cast<std::size_t>(*row->parent)])
                         : window;
         QWidget* widget = makeWidget(*row, parent);
-        widget->setObjectName(QString::fromUtf16(row->objectName));
+        widget->setObjectName(objectNameOf(row->name));
         widget->setGeometry(row->place.x, row->place.y, row->place.width, row->place.height);
         // Set on every widget, so a red group box caption does not pass on to
         // the children that have no colour of their own.

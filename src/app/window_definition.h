@@ -29,23 +29,25 @@ struct Place {
     int height = 0;
 };
 
+// One row of the control list. A row names only what differs from these
+// defaults; the object name is the control's name (controlName()).
 struct ControlDefinition {
     Control name;
-    const char16_t* objectName;
     ControlKind kind;
-    std::optional<Control> parent;  // none: the window itself
-    Place place{};
-    const char* text = "";  // caption or initial content; a tab control's page
-    Operation onEvent = Operation::None;
+    std::optional<Control> parent{};  // none: the window itself
+    Place place{};                    // none for a timer
+    const char* text = "";            // caption or initial content; a tab control's page
     TextColour colour = TextColour::Black;
     Alignment alignment = Alignment::Left;
     EditFrame frame = EditFrame::None;
     InputMode mode = InputMode::None;
+    bool multiLine = false;  // with both scroll bars; Enter starts a line
     // What names the control for a screen reader: the label beside an edit
     // box, or the group box whose caption the transparent label ends.
     std::optional<Control> labelledBy{};
-    bool multiLine = false;  // with both scroll bars; Enter starts a line
-    int intervalMs = 0;      // timers only
+    int intervalMs = 0;  // timers only
+    // The operation the control's one bound event (click or tick) runs.
+    Operation onEvent = Operation::None;
 };
 
 struct WindowSettings {

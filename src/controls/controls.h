@@ -36,13 +36,6 @@ constexpr std::u16string_view controlName(Control control) {
     return controls_detail::kNames[static_cast<std::size_t>(control)];
 }
 
-// Every name is a kind word followed by its ordinal.
-static_assert([] {
-    for (std::u16string_view name : controls_detail::kNames)
-        if (name.empty() || name.back() < u'0' || name.back() > u'9') return false;
-    return true;
-}());
-
 // What the ledger and the clock read and write, by role.
 inline constexpr Control kTotal = Control::透明标签1;          // the month's total
 inline constexpr Control kAmountBox = Control::编辑框1;        // the amount typed for the total

@@ -30,9 +30,7 @@ class TestKeyboard : public QObject {
 private slots:
     void orderFollowsTheControlList() {
         QStringList names;
-        for (Control control : tabOrder(windowDefinition()))
-            names << QString::fromUtf16(
-                windowDefinition()[static_cast<std::size_t>(control)].objectName);
+        for (Control control : tabOrder(windowDefinition())) names << objectNameOf(control);
         QCOMPARE(names, kTabOrder);
     }
 

@@ -9,6 +9,7 @@
 
 using Edit = std::function<void(std::vector<ControlDefinition>&)>;
 Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(ControlKind)
 
 namespace {
 
@@ -27,7 +28,7 @@ private slots:
         for (const ControlDefinition& row : windowDefinition()) {
             QObject* built = objects[static_cast<std::size_t>(row.name)];
             QVERIFY(built);
-            QCOMPARE(built->objectName(), QString::fromUtf16(row.objectName));
+            QCOMPARE(built->objectName(), objectNameOf(row.name));
         }
     }
 
@@ -56,6 +57,27 @@ private slots:
         QCOMPARE(widget->accessibleName(), name);
     }
 
+    // The rows take their names from one list; each must be its kind's word
+    // and an ordinal.
+    void nameFitsKind_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<ControlKind>("kind");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("label") << u"标签12"_qs << ControlKind::Label << true;
+        QTest::newRow("transparent label")
+            << u"透明标签1"_qs << ControlKind::TransparentLabel << true;
+        QTest::newRow("name of another kind") << u"按钮1"_qs << ControlKind::Label << false;
+        QTest::newRow("longer kind word") << u"透明标签1"_qs << ControlKind::Label << false;
+        QTest::newRow("name without ordinal") << u"标签"_qs << ControlKind::Label << false;
+        QTest::newRow("ordinal not a number") << u"标签一"_qs << ControlKind::Label << false;
+    }
+    void nameFitsKind() {
+        QFETCH(QString, name);
+        QFETCH(ControlKind, kind);
+        QFETCH(bool, fits);
+        QCOMPARE(::nameFitsKind(name, kind), fits);
+    }
+
     void faultyRows_data() {
         QTest::addColumn<Edit>("edit");
         QTest::newRow("rows swapped") << Edit([](auto& rows) { std::swap(rows[0], rows[1]); });
@@ -67,9 +89,7 @@ private slots:
             rowOf(rows, Control::分组框1).parent = Control::分组框2;
         });
         QTest::newRow("name of another kind")
-            << Edit([](auto& rows) { rowOf(rows, Control::标签1).objectName = u"按钮1"; });
-        QTest::newRow("name without ordinal")
-            << Edit([](auto& rows) { rowOf(rows, Control::标签1).objectName = u"标签"; });
+            << Edit([](auto& rows) { rowOf(rows, Control::标签14).kind = ControlKind::Button; });
         QTest::newRow("edit box without input mode")
             << Edit([](auto& rows) { rowOf(rows, Control::编辑框1).mode = InputMode::None; });
         QTest::newRow("label with input mode")
