@@ -1,19 +1,23 @@
-// Setting and posting the total on the real window: the amount in 编辑框1,
-// the buttons "修改", "确定" and "入账", and what the total, the daily
-// suggestion and the balance show afterwards.
-#include <QAbstractButton>
+// Setting and posting the total on a store of control texts: the amount in
+// 编辑框1, ApplyBudget ("修改" and "确定") and PostCredit ("入账"), and what
+// the total, the daily suggestion and the balance show afterwards. The
+// buttons on the real window: tests/app/test_budget_in_window.cpp.
 #include <QtTest>
 #include <clocale>
 
-#include "window_fixture.h"
+#include "budget.h"
+#include "control_text_store.h"
+
+using Operation = void (*)(ControlTexts&);
+Q_DECLARE_METATYPE(Operation)
 
 class TestBudget : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { std::setlocale(LC_ALL, "C"); }
 
-    void buttons_data() {
-        QTest::addColumn<QString>("button");
+    void operations_data() {
+        QTest::addColumn<Operation>("operation");
         QTest::addColumn<int>("presses");
         QTest::addColumn<QByteArray>("total");
         QTest::addColumn<QByteArray>("amount");
@@ -31,11 +35,11 @@ private slots:
             const char* daily;
             const char* balance;
         };
-        const auto addRow = [](const char16_t* button, const char* buttonCaption, const Row& row) {
-            QTest::addRow("%s %s", buttonCaption, row.name)
-                << QString::fromUtf16(button) << row.presses << QByteArray(row.total)
-                << QByteArray(row.amount) << QByteArray(row.spending) << QByteArray(row.newTotal)
-                << QByteArray(row.daily) << QByteArray(row.balance);
+        const auto addRow = [](Operation operation, const char* operationName, const Row& row) {
+            QTest::addRow("%s %s", operationName, row.name)
+                << operation << row.presses << QByteArray(row.total) << QByteArray(row.amount)
+                << QByteArray(row.spending) << QByteArray(row.newTotal) << QByteArray(row.daily)
+                << QByteArray(row.balance);
         };
         const Row budgets[] = {
             {"3000", 1, "", "3000", "", "3000", "100", "3000"},
@@ -46,11 +50,7 @@ private slots:
             {"16 digits kept in the total", 1, "", "1234567890123456", "", "1234567890123456",
              "4.115226300412e+013", "1.234567890123e+015"},
         };
-        // "修改" and "确定" run the same operation.
-        for (const Row& row : budgets) {
-            addRow(u"按钮6", "OK", row);
-            addRow(u"按钮1", "change", row);
-        }
+        for (const Row& row : budgets) addRow(ApplyBudget, "apply", row);
         const Row credits[] = {
             {"credit", 1, "3000", "500", "", "3500", "116.6666666667", "3500"},
             {"credit twice", 2, "3000", "500", "", "4000", "133.3333333333", "4000"},
@@ -61,10 +61,10 @@ private slots:
              "3000.5"},
             {"negative amount", 1, "3000", "-500", "", "2500", "83.33333333333", "2500"},
         };
-        for (const Row& row : credits) addRow(u"按钮5", "post", row);
+        for (const Row& row : credits) addRow(PostCredit, "post", row);
     }
-    void buttons() {
-        QFETCH(QString, button);
+    void operations() {
+        QFETCH(Operation, operation);
         QFETCH(int, presses);
         QFETCH(QByteArray, total);
         QFETCH(QByteArray, amount);
@@ -72,43 +72,22 @@ private slots:
         QFETCH(QByteArray, newTotal);
         QFETCH(QByteArray, daily);
         QFETCH(QByteArray, balance);
-        WindowFixture fixture;
-        QVERIFY(fixture.start());
-        主窗口& window = fixture.window();
-        window.WriteControlText(Control::透明标签1, total.toStdString());
-        window.WriteControlText(Control::编辑框1, amount.toStdString());
-        window.WriteControlText(Control::编辑框9, spending.toStdString());
-        for (int i = 0; i < presses; ++i)
-            QTest::mouseClick(fixture.control(button), Qt::LeftButton);
-        QCOMPARE(fixture.text(Control::透明标签1), newTotal);
-        QCOMPARE(fixture.text(Control::编辑框3), daily);
-        QCOMPARE(fixture.text(Control::编辑框10), balance);
-        QCOMPARE(fixture.text(Control::编辑框1), amount);
-        QCOMPARE(fixture.text(Control::编辑框9), spending);
-    }
-
-    // As a person does it: type the amount, press "确定".
-    void typedAmount() {
-        WindowFixture fixture;
-        QVERIFY(fixture.start());
-        QTest::keyClicks(fixture.control(u"编辑框1"_qs), u"3000"_qs);
-        QTest::mouseClick(fixture.control(u"按钮6"_qs), Qt::LeftButton);
-        QCOMPARE(fixture.text(Control::透明标签1), QByteArray("3000"));
-        QCOMPARE(fixture.text(Control::编辑框3), QByteArray("100"));
-        QCOMPARE(fixture.text(Control::编辑框10), QByteArray("3000"));
-    }
-
-    // 33.33333333333 is wider than 编辑框3; it shows from its first digit.
-    void longResultShowsFromItsStart() {
-        WindowFixture fixture;
-        QVERIFY(fixture.start());
-        QTest::keyClicks(fixture.control(u"编辑框1"_qs), u"1000"_qs);
-        QTest::mouseClick(fixture.control(u"按钮6"_qs), Qt::LeftButton);
-        auto* daily = fixture.control<QLineEdit>(u"编辑框3"_qs);
-        QCOMPARE(daily->text(), u"33.33333333333"_qs);
-        QCOMPARE(daily->cursorPosition(), 0);
+        ControlTextStore window;
+        window.texts = {{Control::透明标签1, total.toStdString()},
+                        {Control::编辑框1, amount.toStdString()},
+                        {Control::编辑框9, spending.toStdString()}};
+        for (int i = 0; i < presses; ++i) operation(window);
+        const auto text = [&](Control control) {
+            return QByteArray::fromStdString(window.ReadControlText(control));
+        };
+        QCOMPARE(text(Control::透明标签1), newTotal);
+        QCOMPARE(text(Control::编辑框3), daily);
+        QCOMPARE(text(Control::编辑框10), balance);
+        QCOMPARE(text(Control::编辑框1), amount);
+        QCOMPARE(text(Control::编辑框9), spending);
+        QVERIFY(window.messages.empty());
     }
 };
 
-QTEST_MAIN(TestBudget)
+QTEST_APPLESS_MAIN(TestBudget)
 #include "test_budget.moc"

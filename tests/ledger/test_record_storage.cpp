@@ -3,44 +3,20 @@
 // texts that also keeps the message boxes it was asked to show.
 #include <QtTest>
 #include <cstring>
-#include <map>
-#include <vector>
 
+#include "control_text_store.h"
 #include "file_bytes.h"
 #include "record_storage.h"
 #include "text_encoding.h"
 
 namespace {
 
-struct Message {
-    std::string text;
-    int style = 0;
-    std::string caption;
-};
-
-class TextStore : public ControlTexts {
-public:
-    std::map<Control, std::string> texts;
-    std::vector<Message> messages;
-
-    std::string ReadControlText(Control control) const override {
-        auto found = texts.find(control);
-        return found == texts.end() ? std::string() : found->second;
-    }
-    void WriteControlText(Control control, std::string_view text) override {
-        texts[control] = std::string(text);
-    }
-    void ShowMessage(std::string_view text, int style, std::string_view caption) override {
-        messages.push_back({std::string(text), style, std::string(caption)});
-    }
-};
-
 // A window whose notebook cannot be read for want of memory.
-class OutOfMemoryStore : public TextStore {
+class OutOfMemoryStore : public ControlTextStore {
 public:
     std::string ReadControlText(Control control) const override {
         if (control == Control::编辑框2) throw std::bad_alloc();
-        return TextStore::ReadControlText(control);
+        return ControlTextStore::ReadControlText(control);
     }
 };
 
@@ -100,7 +76,7 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(QByteArray, total);
         if (exists) writeBytes(iniPath(), ini);
-        TextStore window;
+        ControlTextStore window;
         window.texts = {
             {Control::透明标签1, "old"}, {Control::编辑框3, "3"}, {Control::编辑框10, "10"}};
         LoadTotal(window, directory());
@@ -123,7 +99,7 @@ private slots:
     void saveRecord() {
         QFETCH(QByteArray, notebook);
         QFETCH(QByteArray, file);
-        TextStore window;
+        ControlTextStore window;
         window.texts[Control::编辑框2] = notebook.toStdString();
         SaveRecord(window, directory());
         QCOMPARE(readBytes(txtPath()), file);
@@ -138,13 +114,13 @@ private slots:
     void savedRecordIsNotLoaded() {
         const QByteArray ini("[保存]\r\n数据=1000\r\n");
         writeBytes(iniPath(), ini);
-        TextStore window;
+        ControlTextStore window;
         window.texts[Control::编辑框2] = "[保存]\r\n数据=5";
         SaveRecord(window, directory());
         SaveRecord(window, directory());
         QCOMPARE(readBytes(iniPath()), ini);
 
-        TextStore nextStart;
+        ControlTextStore nextStart;
         LoadTotal(nextStart, directory());
         QCOMPARE(bytes(nextStart.texts[Control::透明标签1]), QByteArray("1000"));
     }
@@ -153,7 +129,7 @@ private slots:
     // save, nor perhaps its parents (~/.local/share on a fresh account).
     void firstSaveCreatesTheDataDirectory() {
         const QString nested = m_dir + u"/.local/share/lanhe-ledger"_qs;
-        TextStore window;
+        ControlTextStore window;
         window.texts[Control::编辑框2] = "吃饭：12";
         SaveRecord(window, QFile::encodeName(nested).toStdString());
         QCOMPARE(readBytes(nested + u"/"_qs + QString::fromUtf8(u8(u8"文本.txt"))),
@@ -167,7 +143,7 @@ private slots:
     // notebook keeps its text.
     void failedSaveSaysSo() {
         QVERIFY(QDir().mkdir(txtPath()));
-        TextStore window;
+        ControlTextStore window;
         window.texts[Control::编辑框2] = "吃饭：12";
         SaveRecord(window, directory());
         QCOMPARE(window.messages.size(), 1u);

@@ -1,15 +1,17 @@
-// The tally on the real window: its notice comes first and holds everything
-// back until closed; then the sum of the five categories, the balance and the
-// summary in the notebook, exactly as joined.
-#include <QAbstractButton>
+// The tally on a store of control texts: its notice comes first, before
+// anything is read or written; then the sum of the five categories, the
+// balance and the summary in the notebook, exactly as joined. The button and
+// the real notice: tests/app/test_tally_in_window.cpp.
 #include <QtTest>
 #include <clocale>
 
-#include "window_fixture.h"
+#include "control_text_store.h"
+#include "tally.h"
 
 namespace {
 
 const QByteArray kCrLf = "\r\n";
+const char kClock[] = "当前北京时间为：2015年4月6日14时24分59秒";
 
 // The summary the notebook must show, from the category texts as they stand.
 QByteArray summaryOf(const QList<QByteArray>& boxes, const QByteArray& spending,
@@ -23,6 +25,21 @@ QByteArray summaryOf(const QList<QByteArray>& boxes, const QByteArray& spending,
 
 const Control kBoxes[] = {Control::编辑框4, Control::编辑框5, Control::编辑框6, Control::编辑框7,
                           Control::编辑框8};
+
+// The captions the tally lists, as the window shows them, and a clock caption.
+ControlTextStore windowAtStart() {
+    ControlTextStore window;
+    window.texts = {
+        {Control::标签6, "吃饭："},      {Control::标签7, "逛街："},  {Control::标签8, "请客："},
+        {Control::标签9, "看电影："},    {Control::标签10, "服装："}, {Control::标签11, "消费："},
+        {Control::标签13, "↓当前余额↓"}, {Control::标签12, kClock},
+    };
+    return window;
+}
+
+QByteArray textOf(const ControlTextStore& window, Control control) {
+    return QByteArray::fromStdString(window.ReadControlText(control));
+}
 
 }  // namespace
 
@@ -76,89 +93,29 @@ private slots:
         QFETCH(QByteArray, spendingBefore);
         QFETCH(QByteArray, spending);
         QFETCH(QByteArray, balance);
-        WindowFixture fixture;
-        QVERIFY(fixture.start());
-        主窗口& window = fixture.window();
+        ControlTextStore window = windowAtStart();
         window.WriteControlText(Control::透明标签1, total.toStdString());
         window.WriteControlText(Control::编辑框9, spendingBefore.toStdString());
         window.WriteControlText(Control::编辑框2, "我的笔记");
         for (int i = 0; i < 5; ++i) window.WriteControlText(kBoxes[i], boxes[i].toStdString());
+        const std::map<Control, std::string> before = window.texts;
 
-        auto notice = answerNextModalBox();
-        QTest::mouseClick(fixture.control(u"按钮2"_qs), Qt::LeftButton);
-        QVERIFY(notice->answered);
+        Tally(window);
 
-        QCOMPARE(fixture.text(Control::编辑框9), spending);
-        QCOMPARE(fixture.text(Control::编辑框10), balance);
-        QCOMPARE(fixture.text(Control::编辑框2),
-                 summaryOf(boxes, spending, balance, fixture.text(Control::标签12)));
-        for (int i = 0; i < 5; ++i) QCOMPARE(fixture.text(kBoxes[i]), boxes[i]);
-    }
+        // The notice came first, with nothing changed while it was up.
+        QCOMPARE(window.messages.size(), 1u);
+        QCOMPARE(QByteArray::fromStdString(window.messages[0].caption), QByteArray("温馨提示"));
+        QCOMPARE(QByteArray::fromStdString(window.messages[0].text),
+                 QByteArray("只有统计完的数据方能保存"));
+        QCOMPARE(window.messages[0].style, 0);
+        QVERIFY(window.messages[0].textsWhileShown == before);
 
-    // The person's way through: amount, "确定", five amounts, "统计".
-    void typedTallyGivesTheSixteenLines() {
-        WindowFixture fixture;
-        QVERIFY(fixture.start());
-        QTest::keyClicks(fixture.control(u"编辑框1"_qs), u"3000"_qs);
-        QTest::mouseClick(fixture.control(u"按钮6"_qs), Qt::LeftButton);
-        const char16_t* boxes[] = {u"编辑框4", u"编辑框5", u"编辑框6", u"编辑框7", u"编辑框8"};
-        const char16_t* amounts[] = {u"120", u"80", u"50", u"40", u"300"};
-        for (int i = 0; i < 5; ++i)
-            QTest::keyClicks(fixture.control(QString::fromUtf16(boxes[i])),
-                             QString::fromUtf16(amounts[i]));
-        auto notice = answerNextModalBox();
-        QTest::mouseClick(fixture.control(u"按钮2"_qs), Qt::LeftButton);
-        QVERIFY(notice->answered);
-
-        const QByteArray clock = fixture.text(Control::标签12);
-        QVERIFY(clock.startsWith("当前北京时间为："));
-        const QList<QByteArray> lines = fixture.text(Control::编辑框2).split('\n');
-        const QList<QByteArray> expected = {
-            "吃饭：120\r",  "\r",     "逛街：80\r",  "\r",  "请客：50\r",  "\r",
-            "看电影：40\r", "\r",     "服装：300\r", "\r",  "消费：590\r", "\r",
-            "↓当前余额↓\r", "2410\r", "\r",          clock,
-        };
-        QCOMPARE(lines, expected);
-        QCOMPARE(fixture.text(Control::编辑框9), QByteArray("590"));
-        QCOMPARE(fixture.text(Control::编辑框10), QByteArray("2410"));
-    }
-
-    // Nothing changes until the notice is closed, on every press.
-    void noticeComesFirst() {
-        WindowFixture fixture;
-        QVERIFY(fixture.start());
-        主窗口& window = fixture.window();
-        window.WriteControlText(Control::编辑框4, "120");
-        window.WriteControlText(Control::编辑框9, "999");
-        window.WriteControlText(Control::编辑框10, "1");
-        window.WriteControlText(Control::编辑框2, "我的笔记");
-        const auto snapshot = [&] {
-            return fixture.text(Control::编辑框9) + "|" + fixture.text(Control::编辑框10) + "|" +
-                   fixture.text(Control::编辑框2);
-        };
-        for (int press = 0; press < 2; ++press) {
-            const QByteArray before = snapshot();
-            QByteArray whileOpen;
-            // Looks once the notice is up, however long the machine takes to
-            // show it.
-            QTimer peek;
-            connect(&peek, &QTimer::timeout, [&] {
-                if (!QApplication::activeModalWidget()) return;
-                peek.stop();
-                whileOpen = snapshot();
-            });
-            peek.start(10);
-            auto notice = answerNextModalBox(300);
-            QTest::mouseClick(fixture.control(u"按钮2"_qs), Qt::LeftButton);
-            QVERIFY(notice->answered);
-            QCOMPARE(notice->caption, u"温馨提示"_qs);
-            QCOMPARE(notice->text, u"只有统计完的数据方能保存"_qs);
-            QCOMPARE(notice->icon, QMessageBox::NoIcon);
-            QCOMPARE(whileOpen, before);
-            QCOMPARE(fixture.text(Control::编辑框9), QByteArray("120"));
-        }
+        QCOMPARE(textOf(window, Control::编辑框9), spending);
+        QCOMPARE(textOf(window, Control::编辑框10), balance);
+        QCOMPARE(textOf(window, Control::编辑框2), summaryOf(boxes, spending, balance, kClock));
+        for (int i = 0; i < 5; ++i) QCOMPARE(textOf(window, kBoxes[i]), boxes[i]);
     }
 };
 
-QTEST_MAIN(TestTally)
+QTEST_APPLESS_MAIN(TestTally)
 #include "test_tally.moc"
