@@ -23,7 +23,7 @@ bool admitsTyped(InputMode mode, char32_t character) {
     return false;
 }
 
-std::string IntegerValueText(std::string_view text) {
+std::string integerValueText(std::string_view text) {
     constexpr std::int64_t kMin = INT32_MIN;
     constexpr std::int64_t kMax = INT32_MAX;
     std::size_t i = 0;

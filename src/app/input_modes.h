@@ -26,4 +26,4 @@ bool isPrintableTyped(char32_t character);
 //   "abc", "0", "-0", "" -> ""   "99999999999" -> "2147483647"
 //   "-99999999999" -> "-2147483648"   "  +5" -> "5"   "- 5" -> ""
 // No failure case: every text gives a text.
-std::string IntegerValueText(std::string_view text);
+std::string integerValueText(std::string_view text);

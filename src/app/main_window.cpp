@@ -129,7 +129,7 @@ void 主窗口::runOperation(Operation operation) {
 
 void 主窗口::applyIntegerValue(Control control) {
     const std::string text = ReadControlText(control);
-    const std::string value = IntegerValueText(text);
+    const std::string value = integerValueText(text);
     if (value != text) WriteControlText(control, value);
 }
 

@@ -49,7 +49,7 @@ private slots:
     void integerValueText() {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, value);
-        QCOMPARE(QByteArray::fromStdString(IntegerValueText(text.toStdString())), value);
+        QCOMPARE(QByteArray::fromStdString(::integerValueText(text.toStdString())), value);
     }
 
     void typing_data() {
