@@ -5,75 +5,48 @@
 #include <QtTest>
 #include <clocale>
 
+#include "budget.h"
+#include "control_text_store.h"
 #include "window_fixture.h"
+
+using BudgetOperation = void (*)(ControlTexts&);
+Q_DECLARE_METATYPE(BudgetOperation)
 
 class TestBudgetInWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { std::setlocale(LC_ALL, "C"); }
 
+    // Each button runs its operation on what the window shows: after the
+    // clicks the window shows what the operation gives on the same texts held
+    // in memory (its rules, row by row, are the ledger's tests).
     void buttons_data() {
         QTest::addColumn<QString>("button");
+        QTest::addColumn<BudgetOperation>("operation");
         QTest::addColumn<int>("presses");
-        QTest::addColumn<QByteArray>("total");
-        QTest::addColumn<QByteArray>("amount");
-        QTest::addColumn<QByteArray>("spending");
-        QTest::addColumn<QByteArray>("newTotal");
-        QTest::addColumn<QByteArray>("daily");
-        QTest::addColumn<QByteArray>("balance");
-        struct Row {
-            const char* name;
-            int presses;
-            const char* total;
-            const char* amount;
-            const char* spending;
-            const char* newTotal;
-            const char* daily;
-            const char* balance;
-        };
-        const auto addRow = [](const char16_t* button, const char* buttonCaption, const Row& row) {
-            QTest::addRow("%s %s", buttonCaption, row.name)
-                << QString::fromUtf16(button) << row.presses << QByteArray(row.total)
-                << QByteArray(row.amount) << QByteArray(row.spending) << QByteArray(row.newTotal)
-                << QByteArray(row.daily) << QByteArray(row.balance);
-        };
-        const Row budgets[] = {
-            {"3000", 1, "", "3000", "", "3000", "100", "3000"},
-            {"empty amount", 1, "500", "", "150", "", "0", "-150"},
-        };
-        // "修改" and "确定" run the same operation.
-        for (const Row& row : budgets) {
-            addRow(u"按钮6", "OK", row);
-            addRow(u"按钮1", "change", row);
-        }
-        const Row credits[] = {
-            {"credit twice", 2, "3000", "500", "", "4000", "133.3333333333", "4000"},
-            {"credit with spending", 1, "3000", "500", "150", "3500", "116.6666666667", "3350"},
-        };
-        for (const Row& row : credits) addRow(u"按钮5", "post", row);
+        QTest::newRow("确定") << u"按钮6"_qs << BudgetOperation(ApplyBudget) << 1;
+        QTest::newRow("修改") << u"按钮1"_qs << BudgetOperation(ApplyBudget) << 1;
+        QTest::newRow("入账") << u"按钮5"_qs << BudgetOperation(PostCredit) << 1;
+        QTest::newRow("入账 twice") << u"按钮5"_qs << BudgetOperation(PostCredit) << 2;
     }
     void buttons() {
         QFETCH(QString, button);
+        QFETCH(BudgetOperation, operation);
         QFETCH(int, presses);
-        QFETCH(QByteArray, total);
-        QFETCH(QByteArray, amount);
-        QFETCH(QByteArray, spending);
-        QFETCH(QByteArray, newTotal);
-        QFETCH(QByteArray, daily);
-        QFETCH(QByteArray, balance);
+        ControlTextStore expected;
+        expected.texts = {{kTotal, "3000"}, {kAmountBox, "500元"}, {kTotalSpending, "150"}};
         WindowFixture fixture;
         QVERIFY(fixture.start());
-        主窗口& window = fixture.window();
-        window.WriteControlText(Control::透明标签1, total.toStdString());
-        window.WriteControlText(Control::编辑框1, amount.toStdString());
-        window.WriteControlText(Control::编辑框9, spending.toStdString());
-        for (int i = 0; i < presses; ++i)
+        for (const auto& [control, text] : expected.texts)
+            fixture.window().WriteControlText(control, text);
+        for (int i = 0; i < presses; ++i) {
+            operation(expected);
             QTest::mouseClick(fixture.control(button), Qt::LeftButton);
-        QCOMPARE(fixture.text(Control::透明标签1), newTotal);
-        QCOMPARE(fixture.text(Control::编辑框3), daily);
-        QCOMPARE(fixture.text(Control::编辑框10), balance);
-        QCOMPARE(fixture.text(Control::编辑框1), amount);
-        QCOMPARE(fixture.text(Control::编辑框9), spending);
+        }
+        for (Control control : {kTotal, kDailySuggestion, kBalance, kAmountBox, kTotalSpending})
+            QCOMPARE(fixture.text(control),
+                     QByteArray::fromStdString(expected.ReadControlText(control)));
+        QVERIFY(expected.messages.empty());
     }
 
     // As a person does it: type the amount, press "确定".

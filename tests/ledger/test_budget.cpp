@@ -8,8 +8,8 @@
 #include "budget.h"
 #include "control_text_store.h"
 
-using Operation = void (*)(ControlTexts&);
-Q_DECLARE_METATYPE(Operation)
+using BudgetOperation = void (*)(ControlTexts&);
+Q_DECLARE_METATYPE(BudgetOperation)
 
 class TestBudget : public QObject {
     Q_OBJECT
@@ -17,7 +17,7 @@ private slots:
     void initTestCase() { std::setlocale(LC_ALL, "C"); }
 
     void operations_data() {
-        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<BudgetOperation>("operation");
         QTest::addColumn<int>("presses");
         QTest::addColumn<QByteArray>("total");
         QTest::addColumn<QByteArray>("amount");
@@ -35,7 +35,8 @@ private slots:
             const char* daily;
             const char* balance;
         };
-        const auto addRow = [](Operation operation, const char* operationName, const Row& row) {
+        const auto addRow = [](BudgetOperation operation, const char* operationName,
+                               const Row& row) {
             QTest::addRow("%s %s", operationName, row.name)
                 << operation << row.presses << QByteArray(row.total) << QByteArray(row.amount)
                 << QByteArray(row.spending) << QByteArray(row.newTotal) << QByteArray(row.daily)
@@ -64,7 +65,7 @@ private slots:
         for (const Row& row : credits) addRow(PostCredit, "post", row);
     }
     void operations() {
-        QFETCH(Operation, operation);
+        QFETCH(BudgetOperation, operation);
         QFETCH(int, presses);
         QFETCH(QByteArray, total);
         QFETCH(QByteArray, amount);
