@@ -1,8 +1,8 @@
 #pragma once
 // The main window's controls by the names of the window definition, and the
-// roles some of them play in the ledger and the clock. This is the one list
-// of names: the window builds a widget for each and names it from here; the
-// operations reach them through ControlTexts (control_texts.h).
+// roles some of them play in the operations. This is the one list of names:
+// the window builds a widget for each and names it from here; the operations
+// reach them through ControlTexts (control_texts.h). No Qt.
 
 #include <cstddef>
 #include <string_view>
@@ -36,16 +36,18 @@ constexpr std::u16string_view controlName(Control control) {
     return controls_detail::kNames[static_cast<std::size_t>(control)];
 }
 
-// What the ledger and the clock read and write, by role.
-inline constexpr Control kTotal = Control::透明标签1;          // the month's total
-inline constexpr Control kAmountBox = Control::编辑框1;        // the amount typed for the total
-inline constexpr Control kDailySuggestion = Control::编辑框3;  // total / 30
-inline constexpr Control kTotalSpending = Control::编辑框9;    // the five categories' sum
+// The roles the operations read and write, each one of the window's names.
+// clang-format off
+inline constexpr Control kTotal                = Control::透明标签1;  // the month's total
+inline constexpr Control kAmountBox            = Control::编辑框1;    // an amount for the total
+inline constexpr Control kDailySuggestion      = Control::编辑框3;    // the total / 30
+inline constexpr Control kTotalSpending        = Control::编辑框9;    // the categories' sum
 inline constexpr Control kTotalSpendingCaption = Control::标签11;
-inline constexpr Control kBalance = Control::编辑框10;  // total - total spending
-inline constexpr Control kBalanceCaption = Control::标签13;
-inline constexpr Control kNotebook = Control::编辑框2;  // the summary; what 保存 saves
-inline constexpr Control kClockLabel = Control::标签12;
+inline constexpr Control kBalance              = Control::编辑框10;   // total - total spending
+inline constexpr Control kBalanceCaption       = Control::标签13;
+inline constexpr Control kNotebook             = Control::编辑框2;    // the summary; what 保存 saves
+inline constexpr Control kClockLabel           = Control::标签12;
+// clang-format on
 
 // A spending category: its caption and the box its amount is typed into.
 struct SpendingCategory {
