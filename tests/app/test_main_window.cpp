@@ -185,7 +185,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         for (const ControlDefinition& row : windowDefinition()) {
             if (!*row.text || row.kind == ControlKind::EditBox) continue;
-            const QString name = QString::fromUtf16(row.objectName);
+            const QString name = objectNameOf(row.name);
             QTest::newRow(qPrintable(name)) << name << qtText(row.text);
         }
         QTest::newRow("longest clock caption")
