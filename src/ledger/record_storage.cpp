@@ -18,7 +18,7 @@ std::string pathIn(const std::string& directory, const char8_t* fileName) {
 
 void LoadTotal(ControlTexts& window, const std::string& dataDirectory) {
     std::string path = pathIn(dataDirectory, u8"文本.ini");
-    window.WriteControlText(Control::透明标签1, ReadProfileValue(path, "保存", "数据"));
+    window.WriteControlText(kTotal, ReadProfileValue(path, "保存", "数据"));
 }
 
 void SaveRecord(ControlTexts& window, const std::string& dataDirectory) {
@@ -29,7 +29,7 @@ void SaveRecord(ControlTexts& window, const std::string& dataDirectory) {
     if (result.reason.empty()) {
         try {
             result = WriteProfileValue(path, "金额消费记录", "金额消费",
-                                       window.ReadControlText(Control::编辑框2));
+                                       window.ReadControlText(kNotebook));
         } catch (const std::bad_alloc&) {
             // Taking the notebook's text ran out of memory; what it had taken
             // is freed on the way here, and the file was not touched.
