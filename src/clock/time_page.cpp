@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "double_byte_text.h"
+
 namespace {
 
 constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";  // #引号
@@ -12,19 +14,11 @@ constexpr std::string_view kLeftMarker = "window.baidu_time(";
 constexpr std::string_view kRightMarker = ")";
 constexpr std::size_t kNotFound = std::string_view::npos;
 
-bool isLeadByte(char c) {
-    return static_cast<unsigned char>(c) >= 0x80;
-}
-
-char foldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool matchesAt(std::string_view text, std::size_t at, std::string_view sought, bool caseSensitive) {
     if (text.size() - at < sought.size()) return false;
     for (std::size_t i = 0; i < sought.size(); ++i) {
         const char a = text[at + i], b = sought[i];
-        if (caseSensitive ? a != b : foldAscii(a) != foldAscii(b)) return false;
+        if (caseSensitive ? a != b : foldAsciiCase(a) != foldAsciiCase(b)) return false;
     }
     return true;
 }
@@ -36,14 +30,14 @@ bool matchesAt(std::string_view text, std::size_t at, std::string_view sought, b
 std::size_t find(std::string_view text, std::string_view sought, std::size_t from,
                  bool caseSensitive) {
     const bool anyStart = sought.empty();
-    const char first = anyStart ? '\0' : caseSensitive ? sought[0] : foldAscii(sought[0]);
+    const char first = anyStart ? '\0' : caseSensitive ? sought[0] : foldAsciiCase(sought[0]);
     for (std::size_t at = from; at < text.size();) {
         const char c = text[at];
-        if (isLeadByte(c) && at + 1 == text.size()) return kNotFound;
-        if ((anyStart || (caseSensitive ? c : foldAscii(c)) == first) &&
+        if (isCutOffLead(text, at)) return kNotFound;
+        if ((anyStart || (caseSensitive ? c : foldAsciiCase(c)) == first) &&
             matchesAt(text, at, sought, caseSensitive))
             return at;
-        at += isLeadByte(c) ? 2 : 1;
+        at += charWidth(text, at);
     }
     return kNotFound;
 }
@@ -56,7 +50,7 @@ std::string withQuotes(std::string_view marker) {
             at += kQuotePlaceholder.size();
             continue;
         }
-        const std::size_t width = isLeadByte(marker[at]) && at + 1 < marker.size() ? 2 : 1;
+        const std::size_t width = charWidth(marker, at);
         out.append(marker.substr(at, width));
         at += width;
     }

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <vector>
 
+#include "double_byte_text.h"
+
 namespace {
 
 // ECMAScript's time values end at 100 000 000 days either side of 1970.
@@ -31,15 +33,8 @@ constexpr MonthName kMonthNumber[] = {
 
 constexpr std::string_view kIdeographicSpace = "\xA1\xA1";  // U+3000 in GBK
 
-bool isLeadByte(char c) {
-    return static_cast<unsigned char>(c) >= 0x80;
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 int hexValue(char c) {
-    if (isDigit(c)) return c - '0';
+    if (isAsciiDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
@@ -47,20 +42,8 @@ int hexValue(char c) {
 
 // The width of the white-space character at `at`, or 0 when there is none.
 std::size_t whiteSpaceWidth(std::string_view text, std::size_t at) {
-    switch (text[at]) {
-        case '\t':
-        case '\n':
-        case '\v':
-        case '\f':
-        case '\r':
-        case ' ':
-            return 1;
-        default:
-            return text[at] == kIdeographicSpace[0] && at + 1 < text.size() &&
-                           text[at + 1] == kIdeographicSpace[1]
-                       ? 2
-                       : 0;
-    }
+    if (isWhiteSpace(text[at])) return 1;
+    return text.substr(at, 2) == kIdeographicSpace ? 2 : 0;
 }
 
 // A line break, a single quote or a backslash. Tested byte by byte: a
@@ -77,11 +60,11 @@ std::string_view trimWhiteSpace(std::string_view text) {
     bool leading = true;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t space = whiteSpaceWidth(text, at);
-        const std::size_t width = space ? space : (isLeadByte(text[at]) ? 2 : 1);
+        const std::size_t width = space ? space : charWidth(text, at);
         if (!space) {
             if (leading) begin = at;
             leading = false;
-            end = std::min(at + width, text.size());
+            end = at + width;
         }
         at += width;
     }
@@ -92,17 +75,17 @@ std::string_view trimWhiteSpace(std::string_view text) {
 // digit before the exponent, and nothing else.
 bool isUnsignedDecimal(std::string_view s) {
     std::size_t at = 0, digits = 0;
-    while (at < s.size() && isDigit(s[at])) ++at, ++digits;
+    while (at < s.size() && isAsciiDigit(s[at])) ++at, ++digits;
     if (at < s.size() && s[at] == '.') {
         ++at;
-        while (at < s.size() && isDigit(s[at])) ++at, ++digits;
+        while (at < s.size() && isAsciiDigit(s[at])) ++at, ++digits;
     }
     if (digits == 0) return false;
     if (at < s.size() && (s[at] == 'e' || s[at] == 'E')) {
         ++at;
         if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
         const std::size_t exponentStart = at;
-        while (at < s.size() && isDigit(s[at])) ++at;
+        while (at < s.size() && isAsciiDigit(s[at])) ++at;
         if (at == exponentStart) return false;
     }
     return at == s.size();
@@ -142,7 +125,7 @@ std::vector<std::string_view> splitAtSpaces(std::string_view text) {
             fieldStart = ++at;
             continue;
         }
-        at += isLeadByte(text[at]) ? 2 : 1;
+        at += charWidth(text, at);
     }
     if (fieldStart < text.size()) fields.push_back(text.substr(fieldStart));
     return fields;

@@ -20,6 +20,7 @@
 #include <new>
 #include <utility>
 
+#include "double_byte_text.h"
 #include "text_encoding.h"
 
 namespace {
@@ -49,18 +50,13 @@ std::string_view contentOf(std::string_view text, const LineSpan& line) {
     return text.substr(line.start, line.contentEnd - line.start);
 }
 
-// A byte of 0x80 or above starts a double-byte character with the next byte.
-std::size_t charLength(std::string_view text, std::size_t pos) {
-    return static_cast<unsigned char>(text[pos]) >= 0x80 && pos + 1 < text.size() ? 2 : 1;
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
 // The position of the first character c, or npos.
 std::size_t findChar(std::string_view text, char c) {
-    for (std::size_t pos = 0; pos < text.size(); pos += charLength(text, pos)) {
+    for (std::size_t pos = 0; pos < text.size(); pos += charWidth(text, pos)) {
         if (text[pos] == c) return pos;
     }
     return std::string_view::npos;
@@ -70,24 +66,20 @@ std::string_view trimBlanks(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && isBlank(text[start])) ++start;
     std::size_t stop = start;
-    for (std::size_t pos = start; pos < text.size(); pos += charLength(text, pos)) {
-        if (!isBlank(text[pos])) stop = pos + charLength(text, pos);
+    for (std::size_t pos = start; pos < text.size(); pos += charWidth(text, pos)) {
+        if (!isBlank(text[pos])) stop = pos + charWidth(text, pos);
     }
     return text.substr(start, stop - start);
-}
-
-char foldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Equal character by character; only single-byte letters fold.
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t pos = 0; pos < a.size();) {
-        std::size_t length = charLength(a, pos);
+        std::size_t length = charWidth(a, pos);
         if (length == 2) {
             if (a.substr(pos, 2) != b.substr(pos, 2)) return false;
-        } else if (foldAscii(a[pos]) != foldAscii(b[pos])) {
+        } else if (foldAsciiCase(a[pos]) != foldAsciiCase(b[pos])) {
             return false;
         }
         pos += length;
@@ -120,8 +112,8 @@ ParsedLine parseLine(std::string_view content) {
 std::string_view unquoted(std::string_view value) {
     if (value.size() < 2 || (value[0] != '"' && value[0] != '\'')) return value;
     std::size_t last = 0;
-    for (std::size_t pos = 0; pos < value.size(); pos += charLength(value, pos)) last = pos;
-    if (last == 0 || value[last] != value[0] || charLength(value, last) != 1) return value;
+    for (std::size_t pos = 0; pos < value.size(); pos += charWidth(value, pos)) last = pos;
+    if (last == 0 || value[last] != value[0] || charWidth(value, last) != 1) return value;
     return value.substr(1, last - 1);
 }
 

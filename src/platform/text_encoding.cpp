@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "double_byte_text.h"
+
 namespace {
 
 // One converter for one direction, opened on first use and kept for the
@@ -88,20 +90,9 @@ std::string Utf16FromGb18030(std::string_view gb18030, bool bigEndian) {
 }
 
 std::size_t WholeCharactersWithin(std::string_view gb18030, std::size_t limit) {
-    const auto byteAt = [gb18030](std::size_t pos) {
-        return pos < gb18030.size() ? static_cast<std::uint8_t>(gb18030[pos]) : 0;
-    };
-    const auto isLead = [](std::uint8_t b) { return b >= 0x81 && b <= 0xFE; };
-    const auto isDigit = [](std::uint8_t b) { return b >= 0x30 && b <= 0x39; };
     std::size_t pos = 0;
     while (pos < gb18030.size()) {
-        std::size_t length = 1;
-        if (isLead(byteAt(pos))) {
-            const bool fourBytes =
-                isDigit(byteAt(pos + 1)) && isLead(byteAt(pos + 2)) && isDigit(byteAt(pos + 3));
-            length = fourBytes ? 4 : 2;
-        }
-        const std::size_t end = std::min(pos + length, gb18030.size());
+        const std::size_t end = pos + gb18030CharWidth(gb18030, pos);
         if (end > limit) break;
         pos = end;
     }

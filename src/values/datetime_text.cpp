@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "double_byte_text.h"
 #include "number_text.h"
 
 namespace {
@@ -105,7 +106,7 @@ DateTime TextToDateTime(std::string_view text) {
     std::size_t pos = 0;
     for (int f = 0; f < 6; ++f) {
         const FieldRule& rule = kFieldRules[f];
-        for (int n = 0; n < rule.maxDigits && pos < t.size() && t[pos] >= '0' && t[pos] <= '9'; ++n)
+        for (int n = 0; n < rule.maxDigits && pos < t.size() && isAsciiDigit(t[pos]); ++n)
             fields[f] = fields[f] * 10 + (t[pos++] - '0');
         for (std::string_view separator : rule.separators) {
             if (!separator.empty() && rest.substr(pos).starts_with(separator)) {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "double_byte_text.h"
+
 namespace {
 
 // One row of the folding table: a double-byte character lead+trail with trail
@@ -32,20 +34,13 @@ constexpr long long kExponentCap = 5201;
 // zero already; saturating there keeps the arithmetic from overflowing.
 constexpr long long kExponentSaturation = 1'000'000'000'000'000LL;
 
-bool isWhiteSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The start of both readers: white space, then one optional sign.
 struct Lead {
     std::size_t pos = 0;
     bool negative = false;
 };
 
-Lead readLead(const std::string& t) {
+Lead readLead(std::string_view t) {
     Lead lead;
     while (lead.pos < t.size() && isWhiteSpace(t[lead.pos])) ++lead.pos;
     if (lead.pos < t.size() && (t[lead.pos] == '+' || t[lead.pos] == '-')) {
@@ -57,9 +52,9 @@ Lead readLead(const std::string& t) {
 
 // Returns the magnitude of the digit run at pos, saturated at limit, and
 // moves pos past the run.
-unsigned long long readDigits(const std::string& t, std::size_t& pos, unsigned long long limit) {
+unsigned long long readDigits(std::string_view t, std::size_t& pos, unsigned long long limit) {
     unsigned long long v = 0;
-    for (; pos < t.size() && isDigit(t[pos]); ++pos) {
+    for (; pos < t.size() && isAsciiDigit(t[pos]); ++pos) {
         const unsigned digit = t[pos] - '0';
         v = v > (limit - digit) / 10 ? limit : v * 10 + digit;
     }
@@ -81,12 +76,12 @@ std::string FoldFullWidth(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char lead = text[i];
-        if (lead < 0x80) {
-            out += char(lead);
+        if (!isLeadByte(text[i])) {
+            out += text[i];
             continue;
         }
-        if (i + 1 == text.size()) break;  // a cut-off character is dropped
+        if (isCutOffLead(text, i)) break;  // a cut-off character is dropped
+        const unsigned char lead = text[i];
         const unsigned char trail = text[++i];
         const FoldRow* row = nullptr;
         for (const FoldRow& r : kFoldTable)
@@ -108,13 +103,13 @@ double TextToNumber(std::string_view text) {
     std::string digits;
     long long pointPos = 0;
     bool anyDigit = false;
-    for (; pos < t.size() && isDigit(t[pos]); ++pos) {
+    for (; pos < t.size() && isAsciiDigit(t[pos]); ++pos) {
         anyDigit = true;
         if (!digits.empty() || t[pos] != '0') digits += t[pos];
     }
     pointPos = static_cast<long long>(digits.size());
     if (pos < t.size() && t[pos] == '.') {
-        for (++pos; pos < t.size() && isDigit(t[pos]); ++pos) {
+        for (++pos; pos < t.size() && isAsciiDigit(t[pos]); ++pos) {
             anyDigit = true;
             if (!digits.empty() || t[pos] != '0')
                 digits += t[pos];
@@ -129,7 +124,7 @@ double TextToNumber(std::string_view text) {
         std::size_t p = pos + 1;
         bool negativeExponent = false;
         if (p < t.size() && (t[p] == '+' || t[p] == '-')) negativeExponent = t[p++] == '-';
-        if (p < t.size() && isDigit(t[p])) {
+        if (p < t.size() && isAsciiDigit(t[p])) {
             exponent = static_cast<long long>(readDigits(t, p, kExponentSaturation));
             if (negativeExponent)
                 exponent = -exponent;
