@@ -159,7 +159,10 @@ double TextToNumber(std::string_view text) {
 }
 
 std::int64_t TextToInteger(std::string_view text) {
-    const std::string t = FoldFullWidth(text);
+    return leadingInteger(FoldFullWidth(text));
+}
+
+std::int64_t leadingInteger(std::string_view t) {
     auto [pos, negative] = readLead(t);
     constexpr unsigned long long maxMagnitude = std::numeric_limits<std::int64_t>::max();
     const unsigned long long v = readDigits(t, pos, negative ? maxMagnitude + 1 : maxMagnitude);

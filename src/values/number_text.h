@@ -35,6 +35,12 @@ double TextToNumber(std::string_view text);
 //   "3000000000" -> 3000000000   thirty 9s -> INT64_MAX   "-" + thirty 9s -> INT64_MIN
 std::int64_t TextToInteger(std::string_view text);
 
+// TextToInteger's reading of a text as it is, without the folding: a
+// full-width digit, sign or the ideographic space is none of these here.
+//   "  -45kg" -> -45   "+7" -> 7   "12.9" -> 12   "\xA3\xB1" (full-width 1) -> 0
+//   "", "abc", "--5", "- 5" -> 0   thirty 9s -> INT64_MAX, saturating as above
+std::int64_t leadingInteger(std::string_view text);
+
 // Shows a double with 13 significant digits: the 17-digit decimal form is
 // rounded half up to 13 digits, trailing zeros are removed, and the exponent
 // form (decimal exponent below -4 or 13 and above) has a three-digit exponent.

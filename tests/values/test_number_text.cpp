@@ -199,6 +199,30 @@ private slots:
         QCOMPARE(TextToInteger(text(input)), value);
     }
 
+    // The same reading on the text as it is: only what folding would have
+    // changed reads otherwise.
+    void leadingInteger_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("spaces, minus, unit") << QByteArray(" \t-45kg") << qint64(-45);
+        QTest::newRow("plus") << QByteArray("+7") << qint64(7);
+        QTest::newRow("fraction") << QByteArray("12.9") << qint64(12);
+        QTest::newRow("space after sign") << QByteArray("- 5") << qint64(0);
+        QTest::newRow("full-width digits") << QByteArray("１２") << qint64(0);
+        QTest::newRow("full-width minus") << QByteArray("－12") << qint64(0);
+        QTest::newRow("ideographic space") << QByteArray("　8") << qint64(0);
+        QTest::newRow("full-width digit ends the run") << QByteArray("1２") << qint64(1);
+        QTest::newRow("lead byte cut off") << QByteArray("3\xB3") << qint64(3);
+        QTest::newRow("thirty 9s") << QByteArray(30, '9') << std::numeric_limits<qint64>::max();
+        QTest::newRow("minus thirty 9s")
+            << "-" + QByteArray(30, '9') << std::numeric_limits<qint64>::min();
+    }
+    void leadingInteger() {
+        QFETCH(QByteArray, input);
+        QFETCH(qint64, value);
+        QCOMPARE(::leadingInteger(text(input)), value);
+    }
+
     void numberToText_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QByteArray>("shown");
