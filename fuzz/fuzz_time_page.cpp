@@ -57,7 +57,7 @@ void checkInside(std::string_view result, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view all(reinterpret_cast<const char*>(data), size);
 
-    const std::string fromPage = TimestampTextFromPage(all);
+    const std::string fromPage = timestampTextFromPage(all);
     checkInside(fromPage, all);
     const std::string_view pageText = all.substr(0, all.find('\0'));
     if (isAscii(pageText)) {

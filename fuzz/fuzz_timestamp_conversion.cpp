@@ -83,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkDateText(*date, plainInteger(text));
     else if (plainInteger(text))
         std::abort();  // 15 digits stay well inside the time values
-    if (IsBlankTimestamp(text) && text.find_first_of("\r\n") == std::string_view::npos &&
+    if (isBlankTimestamp(text) && text.find_first_of("\r\n") == std::string_view::npos &&
         TimestampToDateText(text) != TimestampToDateText("0"))
         std::abort();
 
-    if (const std::optional<std::string> date = DateTextFromEngineText(text)) {
+    if (const std::optional<std::string> date = dateTextFromEngineText(text)) {
         if (date->size() > text.size()) std::abort();
     }
 
@@ -95,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int64_t milliseconds;
         std::memcpy(&milliseconds, data, sizeof milliseconds);
         milliseconds %= 9000000000000000;  // a little beyond the time values on both sides
-        const std::optional<std::string> engineText = EngineDateText(milliseconds);
+        const std::optional<std::string> engineText = engineDateText(milliseconds);
         if (engineText.has_value() != (std::llabs(milliseconds) <= 8640000000000000)) std::abort();
         if (engineText) {
-            const std::optional<std::string> date = DateTextFromEngineText(*engineText);
+            const std::optional<std::string> date = dateTextFromEngineText(*engineText);
             if (!date) std::abort();
             checkDateText(*date, milliseconds);
         }

@@ -142,7 +142,7 @@ void 主窗口::start() {
     m_clock->RefreshClock();
     // The window never waits for the page: until it answers, the clock shows
     // the machine's time, which the page's replaces when it comes.
-    if (m_clock->busy()) m_clock->ShowLocalTime();
+    if (m_clock->busy()) m_clock->showLocalTime();
     LoadTotal(*this, m_dataDirectory);
 
     const WindowSettings& settings = windowSettings();

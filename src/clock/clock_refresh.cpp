@@ -29,15 +29,15 @@ DateTime localTimeNow() {
 
 void FetchTimestampText(std::string_view host, std::function<void(std::string)> done) {
     HttpReadBytes(
-        TimePageUrl(host),
-        [done = std::move(done)](std::string body) { done(TimestampTextFromPage(body)); },
+        timePageUrl(host),
+        [done = std::move(done)](std::string body) { done(timestampTextFromPage(body)); },
         kFetchTimeLimit);
 }
 
 void FetchNetworkTime(std::string_view host, std::function<void(std::optional<DateTime>)> done) {
     FetchTimestampText(host, [done = std::move(done)](std::string timestamp) {
         // An empty timestamp means the page said nothing; only a real 0 is 1970.
-        if (IsBlankTimestamp(timestamp)) return done(std::nullopt);
+        if (isBlankTimestamp(timestamp)) return done(std::nullopt);
         const std::optional<std::string> dateText = TimestampToDateText(timestamp);
         if (!dateText) return done(std::nullopt);
         const DateTime networkTime = TextToDateTime(*dateText);
@@ -63,7 +63,7 @@ void ClockRefresh::RefreshClock() {
         start();
 }
 
-void ClockRefresh::ShowLocalTime() {
+void ClockRefresh::showLocalTime() {
     if (m_showCaption) m_showCaption(kCaptionPrefix + DateTimeToText(localTimeNow()));
 }
 

@@ -40,7 +40,7 @@ public:
     void RefreshClock();
     // Shows the machine's local time at once, as a refresh shows it when the
     // network gives no time.
-    void ShowLocalTime();
+    void showLocalTime();
     // True while a refresh runs or waits.
     bool busy() const { return m_running || m_waiting; }
 

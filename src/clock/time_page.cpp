@@ -59,7 +59,7 @@ std::string withQuotes(std::string_view marker) {
 
 }  // namespace
 
-std::string TimePageUrl(std::string_view host) {
+std::string timePageUrl(std::string_view host) {
     return "http://" + std::string(host) + "/special/time/";
 }
 
@@ -81,6 +81,6 @@ std::string TextBetween(std::string_view text, std::string_view leftMarker,
     return std::string(text.substr(d, c - d));
 }
 
-std::string TimestampTextFromPage(std::string_view pageBytes) {
+std::string timestampTextFromPage(std::string_view pageBytes) {
     return TextBetween(BytesToText(pageBytes), kLeftMarker, kRightMarker, 0, false);
 }

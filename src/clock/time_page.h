@@ -9,8 +9,8 @@
 #include <string_view>
 
 // The address of the time page on a host ("host" or "host:port").
-//   TimePageUrl("127.0.0.1:8080") -> "http://127.0.0.1:8080/special/time/"
-std::string TimePageUrl(std::string_view host);
+//   timePageUrl("127.0.0.1:8080") -> "http://127.0.0.1:8080/special/time/"
+std::string timePageUrl(std::string_view host);
 
 // The bytes up to the first zero byte; all of them when there is none.
 //   BytesToText("ab\0cd") -> "ab"      BytesToText("\0ab") -> ""
@@ -31,7 +31,7 @@ std::string TextBetween(std::string_view text, std::string_view leftMarker,
 
 // The timestamp text of a time page's bytes: BytesToText, then TextBetween
 // with "window.baidu_time(" and ")" from the start, letter case ignored.
-//   TimestampTextFromPage("window.baidu_time(1428301499000)") -> "1428301499000"
-//   TimestampTextFromPage("WINDOW.BAIDU_TIME(7)")              -> "7"
+//   timestampTextFromPage("window.baidu_time(1428301499000)") -> "1428301499000"
+//   timestampTextFromPage("WINDOW.BAIDU_TIME(7)")              -> "7"
 // Failure cases: no marker, no ")" behind it, or a zero byte before it give "".
-std::string TimestampTextFromPage(std::string_view pageBytes);
+std::string timestampTextFromPage(std::string_view pageBytes);

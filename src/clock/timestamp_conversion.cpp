@@ -133,11 +133,11 @@ std::vector<std::string_view> splitAtSpaces(std::string_view text) {
 
 }  // namespace
 
-bool IsBlankTimestamp(std::string_view timestampText) {
+bool isBlankTimestamp(std::string_view timestampText) {
     return trimWhiteSpace(timestampText).empty();
 }
 
-std::optional<std::string> EngineDateText(std::int64_t milliseconds) {
+std::optional<std::string> engineDateText(std::int64_t milliseconds) {
     if (std::fabs(static_cast<double>(milliseconds)) > kMaxTimeValue) return std::nullopt;
     // Whole seconds toward minus infinity: -1 ms is 23:59:59 on the day before.
     std::int64_t seconds = milliseconds / 1000;
@@ -156,7 +156,7 @@ std::optional<std::string> EngineDateText(std::int64_t milliseconds) {
     return std::string(buffer);
 }
 
-std::optional<std::string> DateTextFromEngineText(std::string_view engineText) {
+std::optional<std::string> dateTextFromEngineText(std::string_view engineText) {
     const std::vector<std::string_view> fields = splitAtSpaces(engineText);
     if (fields.size() < 6) return std::nullopt;
     std::string_view month = fields[1];
@@ -178,7 +178,7 @@ std::optional<std::string> TimestampToDateText(std::string_view timestampText) {
         return std::nullopt;
     const double value = stringToNumber(timestampText);
     if (!std::isfinite(value) || std::fabs(value) > kMaxTimeValue) return std::nullopt;
-    const auto engineText = EngineDateText(static_cast<std::int64_t>(std::trunc(value)));
+    const auto engineText = engineDateText(static_cast<std::int64_t>(std::trunc(value)));
     if (!engineText) return std::nullopt;
-    return DateTextFromEngineText(*engineText);
+    return dateTextFromEngineText(*engineText);
 }

@@ -25,12 +25,12 @@ std::optional<std::string> TimestampToDateText(std::string_view timestampText);
 // True when the text holds nothing but white space (ASCII or ideographic):
 // it reads as 0 like "0", yet a page that gives it has said nothing.
 //   "" -> true   " \t" -> true   " 0 " -> false
-bool IsBlankTimestamp(std::string_view timestampText);
+bool isBlankTimestamp(std::string_view timestampText);
 
 // The engine's date text of a time value in ms since 1970 UTC, in local time:
 //   1428301499000 (TZ=Asia/Shanghai) -> "Mon Apr 6 14:24:59 UTC+0800 2015"
 // Failure cases: a magnitude above 8.64e15 gives no value.
-std::optional<std::string> EngineDateText(std::int64_t milliseconds);
+std::optional<std::string> engineDateText(std::int64_t milliseconds);
 
 // The date text assembled from an engine date text: field 6, "-", field 2 as a
 // month number, "-", field 3, " ", field 4, the fields split at single spaces.
@@ -38,4 +38,4 @@ std::optional<std::string> EngineDateText(std::int64_t milliseconds);
 //   "Mon Dec 6 14:24:59 UTC+0800 2015 x"   -> "2015-12-6 14:24:59"
 //   "Mon Sept 6 14:24:59 UTC+0800 2015"    -> "2015-Sept-6 14:24:59"
 // Failure cases: fewer than six fields give no value.
-std::optional<std::string> DateTextFromEngineText(std::string_view engineText);
+std::optional<std::string> dateTextFromEngineText(std::string_view engineText);

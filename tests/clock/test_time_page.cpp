@@ -112,7 +112,7 @@ private slots:
     void timestampTextFromPage() {
         QFETCH(QByteArray, page);
         QFETCH(QByteArray, timestamp);
-        QCOMPARE(bytes(TimestampTextFromPage(text(page))), timestamp);
+        QCOMPARE(bytes(::timestampTextFromPage(text(page))), timestamp);
     }
 
     void bytesToText_data() {

@@ -123,7 +123,7 @@ private slots:
     void blankTimestamp() {
         QFETCH(QByteArray, timestamp);
         QFETCH(bool, blank);
-        QCOMPARE(IsBlankTimestamp(timestamp.toStdString()), blank);
+        QCOMPARE(isBlankTimestamp(timestamp.toStdString()), blank);
     }
 
     void engineDateText_data() {
@@ -143,7 +143,7 @@ private slots:
         QFETCH(qint64, milliseconds);
         QFETCH(QByteArray, engineText);
         ZoneScope scope(zone.constData());
-        QCOMPARE(shown(EngineDateText(milliseconds)), engineText);
+        QCOMPARE(shown(::engineDateText(milliseconds)), engineText);
     }
 
     void dateTextFromEngineText_data() {
@@ -172,7 +172,7 @@ private slots:
     void dateTextFromEngineText() {
         QFETCH(QByteArray, engineText);
         QFETCH(QByteArray, dateText);
-        QCOMPARE(shown(DateTextFromEngineText(engineText.toStdString())), dateText);
+        QCOMPARE(shown(::dateTextFromEngineText(engineText.toStdString())), dateText);
     }
 };
 
