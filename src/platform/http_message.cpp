@@ -4,15 +4,17 @@
 #include <array>
 #include <optional>
 
+#include "double_byte_text.h"
+
 namespace {
 
 constexpr std::string_view kStatusLineStart = "HTTP/";
 constexpr std::array kRedirectStatuses = {301, 302, 303, 307, 308};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return foldAsciiCase(x) == foldAsciiCase(y);
+           });
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -22,16 +24,12 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // "HTTP/1.0 404 Not Found" -> 404; 0 when no three digits follow the version.
 int statusOf(std::string_view line) {
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos) return 0;
     const std::string_view rest = trimmed(line.substr(space + 1));
-    if (rest.size() < 3 || !isDigit(rest[0]) || !isDigit(rest[1]) || !isDigit(rest[2])) return 0;
+    if (rest.size() < 3 || !std::all_of(rest.begin(), rest.begin() + 3, isAsciiDigit)) return 0;
     if (rest.size() > 3 && rest[3] != ' ') return 0;
     return (rest[0] - '0') * 100 + (rest[1] - '0') * 10 + (rest[2] - '0');
 }
@@ -39,7 +37,8 @@ int statusOf(std::string_view line) {
 // A positive decimal length, held at one past the body cap when larger; no
 // value for 0, a sign or anything but digits.
 std::optional<std::size_t> positiveLength(std::string_view value) {
-    if (value.empty() || !std::all_of(value.begin(), value.end(), isDigit)) return std::nullopt;
+    if (value.empty() || !std::all_of(value.begin(), value.end(), isAsciiDigit))
+        return std::nullopt;
     std::size_t length = 0;
     for (char c : value) length = std::min(length * 10 + std::size_t(c - '0'), kHttpBodyCap + 1);
     if (length == 0) return std::nullopt;
