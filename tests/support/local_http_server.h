@@ -1,52 +1,57 @@
 #pragma once
-// A real HTTP server on 127.0.0.1 for tests. It listens on a free port, answers
-// with canned responses chosen per request, and records every request line and
-// its headers. A short answer to a prompt request goes out from the accept
-// loop; every other connection is served on a thread of its own. It knows
-// nothing of Qt, so tests may drive any client, blocking or not, against it.
+// A real HTTP server on 127.0.0.1 for tests: it listens on a free port,
+// answers each request with a canned response and records the request line
+// and its headers. Its event loop runs on a thread of its own, so it answers
+// while the test's thread is busy or blocked; what a client does is the test's.
 //
-// Responses are sent byte for byte as given, so a test controls the status
-// line, the headers and whether a Content-Length is there at all. How a
-// response is sent is its mode: at once, never (the connection is accepted and
-// held), in slow pieces, without end, or cut by a reset (RST) part way.
+// A response is data: its bytes, sent as they stand (so a test controls the
+// status line, the headers and whether a Content-Length is there at all), the
+// pace they go out at, and what follows them.
 
-#include <atomic>
-#include <condition_variable>
+#include <QThread>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
+
+class QTcpServer;
+class QTcpSocket;
 
 class LocalHttpServer {
 public:
     struct Response {
-        enum class Mode { Answer, Silent, Slow, Endless, ResetMidway };
+        // What follows the bytes: the server closes, holds the connection
+        // open without a word more, sends filler until the client goes away,
+        // or resets it (RST) pauseMs later.
+        enum class End { Close, Hold, Endless, Reset };
 
-        std::string bytes;  // status line, headers and body, sent as they stand
-        Mode mode = Mode::Answer;
-        std::size_t pieceSize = 1;  // Slow: bytes per piece
-        int pauseMs = 0;            // Slow: pause between pieces; ResetMidway: before the reset
+        std::string bytes;
+        std::size_t pieceSize = 0;  // sent in pieces of this many bytes, pauseMs apart; 0: at once
+        int pauseMs = 0;
+        End end = End::Close;
 
-        // A complete answer; Content-Length is written only when asked for, and
-        // the body ends where the server closes the connection either way.
+        // A complete answer; Content-Length is written only when asked for.
         static Response page(std::string_view body, int status = 200, bool contentLength = true,
                              std::string_view extraHeaders = {});
-        static Response redirect(std::string_view location, int status = 302);
-        // Accepts, reads the request and never answers.
-        static Response silent();
-        static Response slow(std::string bytes, std::size_t pieceSize, int pauseMs);
-        // Sends the bytes, then filler without end until the client goes away.
-        static Response endless(std::string bytes);
-        // Sends the bytes, waits pauseMs so the client can read them, then resets.
-        static Response resetAfter(std::string bytes, int pauseMs = 200);
+        static Response redirect(std::string_view location, int status = 302) {
+            return page("moved", status, true, "Location: " + std::string(location) + "\r\n");
+        }
+        static Response silent() { return {{}, 0, 0, End::Hold}; }
+        static Response slow(std::string bytes, std::size_t pieceSize, int pauseMs) {
+            return {std::move(bytes), std::max<std::size_t>(pieceSize, 1), pauseMs};
+        }
+        static Response endless(std::string bytes) { return {std::move(bytes), 0, 0, End::Endless}; }
+        static Response resetAfter(std::string bytes, int pauseMs = 200) {
+            return {std::move(bytes), 0, pauseMs, End::Reset};
+        }
     };
 
     struct Request {
@@ -65,8 +70,8 @@ public:
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     std::uint16_t port() const { return m_port; }
-    std::string host() const;                      // "127.0.0.1:port"
-    std::string url(std::string_view path) const;  // "http://127.0.0.1:port" + path
+    std::string host() const { return "127.0.0.1:" + std::to_string(m_port); }
+    std::string url(std::string_view path) const { return "http://" + host() + std::string(path); }
 
     // The response for the next request not yet answered; queued ones go first.
     void enqueue(Response response);
@@ -82,38 +87,23 @@ public:
     // counts them in batches without the record growing.
     std::vector<Request> takeRequests();
 
-    // Closes every connection, also held ones, and joins their threads.
+    // Closes the port and every connection, held ones too; idempotent.
     void stop();
 
 private:
-    void acceptLoop();
-    // Reads into head until it holds a whole request head; false when the
-    // client closes, waitMs pass or the server stops first.
-    bool readHead(int fd, std::string& head, int waitMs) const;
-    // Reads the rest of the request unless its response is already chosen,
-    // answers it and closes the connection.
-    void serve(int fd, std::string head, std::optional<Response> response);
-    void answer(int fd, const Response& response) const;
-    void closeConnection(int fd);
-    void joinFinishedThreads();
-    Response responseFor(const Request& request);
-    Response responseForHead(const std::string& head);
-    bool stopping() const { return m_stop.load(); }
-    void pause(int ms) const;
+    // Each runs on m_thread.
+    void serve(QTcpSocket* socket);
+    void send(QTcpSocket* socket, std::shared_ptr<const Response> response, std::size_t at);
+    Response responseFor(Request request);
 
-    int m_listenFd = -1;
     std::uint16_t m_port = 0;
-    std::atomic<bool> m_stop = false;
-    std::thread m_acceptThread;
+    QThread m_thread;
+    std::unique_ptr<QObject> m_home;  // lives on m_thread, as the server does
+    QTcpServer* m_server = nullptr;
 
     mutable std::mutex m_mutex;
     std::deque<Response> m_queue;
     std::map<std::string, Response> m_byPath;
-    Response m_default;
+    Response m_default = Response::page("not found", 404);
     std::vector<Request> m_requests;
-    std::set<int> m_openFds;
-    // Connection threads by id; those that have served their connection are
-    // joined by the accept loop, so a long run does not keep their stacks.
-    std::map<std::thread::id, std::thread> m_connectionThreads;
-    std::vector<std::thread::id> m_finishedThreads;
 };
