@@ -99,27 +99,25 @@ private slots:
         QCOMPARE(readBytes(txtPath(fixture)), QByteArray("[金额消费记录]\r\n金额消费=\r\n"));
     }
 
-    // Pressing "保存" again replaces the record; the earlier one's lines go.
-    void savingAgainReplacesTheRecord() {
-        WindowFixture fixture;
-        QVERIFY(fixture.start());
-        fixture.window().WriteControlText(Control::编辑框2, "一\r\n二\r\n三");
-        QVERIFY(save(fixture)->answered);
-        fixture.window().WriteControlText(Control::编辑框2, "四");
-        QVERIFY(save(fixture)->answered);
-        QCOMPARE(readBytes(txtPath(fixture)), QByteArray("[金额消费记录]\r\n金额消费=四\r\n"));
+    // Pressing "保存" again replaces the record; the earlier one's lines go,
+    // also those of a note in brackets that looks like a section line.
+    void savingAgainReplacesTheRecord_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("three lines") << QByteArray("一\r\n二\r\n三") << QByteArray("四");
+        QTest::newRow("a note in brackets")
+            << QByteArray("吃饭：12\r\n[备注]\r\n旧尾巴") << QByteArray("第二");
     }
-
-    // A note in brackets looks like a section line, yet it is the record's:
-    // the next save leaves one record.
-    void savingAgainAfterANoteInBrackets() {
+    void savingAgainReplacesTheRecord() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
         WindowFixture fixture;
         QVERIFY(fixture.start());
-        fixture.window().WriteControlText(Control::编辑框2, "吃饭：12\r\n[备注]\r\n旧尾巴");
+        fixture.window().WriteControlText(Control::编辑框2, first.toStdString());
         QVERIFY(save(fixture)->answered);
-        fixture.window().WriteControlText(Control::编辑框2, "第二");
+        fixture.window().WriteControlText(Control::编辑框2, second.toStdString());
         QVERIFY(save(fixture)->answered);
-        QCOMPARE(readBytes(txtPath(fixture)), QByteArray("[金额消费记录]\r\n金额消费=第二\r\n"));
+        QCOMPARE(readBytes(txtPath(fixture)), "[金额消费记录]\r\n金额消费=" + second + "\r\n");
     }
 
     // A NUL in the notebook ends the record, as it ends a C text: 文本.txt
