@@ -37,6 +37,13 @@ class TestRecordStorage : public QObject {
     QString iniPath() const { return m_dir + "/" + QString::fromUtf8(u8(u8"文本.ini")); }
     QString txtPath() const { return m_dir + "/" + QString::fromUtf8(u8(u8"文本.txt")); }
     std::string directory() const { return QFile::encodeName(m_dir).toStdString(); }
+    // The failure box's text for a save of 文本.txt that met error: the path
+    // and the system's reason, both in the program's encoding.
+    QByteArray failureText(int error) const {
+        return "数据保存失败！\r\n" +
+               bytes(Gb18030FromUtf8(QFile::encodeName(txtPath()).toStdString())) + "\r\n" +
+               bytes(Gb18030FromUtf8(std::strerror(error)));
+    }
 
 private slots:
     void init() {
@@ -148,10 +155,7 @@ private slots:
         SaveRecord(window, directory());
         QCOMPARE(window.messages.size(), 1u);
         QCOMPARE(bytes(window.messages[0].caption), QByteArray("错误"));
-        QCOMPARE(bytes(window.messages[0].text),
-                 QByteArray("数据保存失败！\r\n") +
-                     bytes(Gb18030FromUtf8(QFile::encodeName(txtPath()).toStdString())) + "\r\n" +
-                     bytes(Gb18030FromUtf8(std::strerror(EISDIR))));
+        QCOMPARE(bytes(window.messages[0].text), failureText(EISDIR));
         QVERIFY(bytes(window.messages[0].text).contains("账本/文本.txt"));
         QVERIFY(QFileInfo(txtPath()).isDir());
         QCOMPARE(bytes(window.texts[Control::编辑框2]), QByteArray("吃饭：12"));
@@ -167,10 +171,7 @@ private slots:
         SaveRecord(window, directory());
         QCOMPARE(window.messages.size(), 1u);
         QCOMPARE(bytes(window.messages[0].caption), QByteArray("错误"));
-        QCOMPARE(bytes(window.messages[0].text),
-                 QByteArray("数据保存失败！\r\n") +
-                     bytes(Gb18030FromUtf8(QFile::encodeName(txtPath()).toStdString())) + "\r\n" +
-                     bytes(Gb18030FromUtf8(std::strerror(ENOMEM))));
+        QCOMPARE(bytes(window.messages[0].text), failureText(ENOMEM));
         QCOMPARE(readBytes(txtPath()), earlier);
         QCOMPARE(bytes(window.texts[Control::编辑框2]), QByteArray("吃饭：12"));
     }
