@@ -1,10 +1,10 @@
 // A child process for the record storage tests: builds the real main window on
 // a given program directory, puts each given notebook text into 编辑框2 and
 // presses "保存", answering every box, and prints one JSON object a line for
-// each step. Running as a separate process lets a test drop to another user,
-// limit file sizes or kill a save part way; judging the outcome is the test's.
+// each step. Running as a separate process lets a test drop to another user
+// or limit file sizes or the address space; judging the outcome is the test's.
 //
-//   save_record_child [--as-nobody] [--file-size-limit BYTES] [--rounds N]
+//   save_record_child [--as-nobody] [--file-size-limit BYTES]
 //                     [--address-space-headroom BYTES] DIRECTORY NOTEBOOK_FILE...
 //
 // Prints {"started":ms,"total":text} once the window is active (ms from
@@ -110,7 +110,6 @@ void limitAddressSpace(rlim_t bytes) {
 int main(int argc, char** argv) {
     bool asNobody = false;
     long long fileSizeLimit = -1;
-    int rounds = 1;
     long long headroom = -1;
     std::vector<char*> positional;
     for (int i = 1; i < argc; ++i) {
@@ -121,8 +120,6 @@ int main(int argc, char** argv) {
             fileSizeLimit = std::stoll(argv[++i]);
         } else if (argument == "--address-space-headroom" && i + 1 < argc) {
             headroom = std::stoll(argv[++i]);
-        } else if (argument == "--rounds" && i + 1 < argc) {
-            rounds = std::stoi(argv[++i]);
         } else {
             positional.push_back(argv[i]);
         }
@@ -169,33 +166,31 @@ int main(int argc, char** argv) {
 
     if (headroom >= 0) {
         // Under the limit only the save may take memory: no clock tick may
-        // start a fetch, with its threads here and in the time page.
+        // start a fetch, with its buffers here and in the time page.
         if (auto* clock = window.findChild<QTimer*>(u"时钟1"_qs)) clock->stop();
         if (!QTest::qWaitFor(HttpClientIdle, 10000)) fail("a fetch did not end");
         runEventLoop(200);
     }
 
     int index = 0;
-    for (int round = 0; round < rounds; ++round) {
-        for (const std::string& notebook : notebooks) {
-            window.WriteControlText(Control::编辑框2, notebook);
-            print({{"saving", index++}});
-            auto seen = answerNextModalBox();
-            QElapsedTimer pressTimer;
-            pressTimer.start();
-            if (headroom >= 0) {
-                ::malloc_trim(0);
-                limitAddressSpace(mappedBytes() + static_cast<rlim_t>(headroom));
-            }
-            QTest::mouseClick(saveButton, Qt::LeftButton);
-            if (headroom >= 0) limitAddressSpace(0);
-            const qint64 pressMs = pressTimer.elapsed();
-            print({{"caption", seen->caption},
-                   {"text", seen->text},
-                   {"answered", seen->answered},
-                   {"notebookKept", window.ReadControlText(Control::编辑框2) == notebook},
-                   {"ms", pressMs}});
+    for (const std::string& notebook : notebooks) {
+        window.WriteControlText(Control::编辑框2, notebook);
+        print({{"saving", index++}});
+        auto seen = answerNextModalBox();
+        QElapsedTimer pressTimer;
+        pressTimer.start();
+        if (headroom >= 0) {
+            ::malloc_trim(0);
+            limitAddressSpace(mappedBytes() + static_cast<rlim_t>(headroom));
         }
+        QTest::mouseClick(saveButton, Qt::LeftButton);
+        if (headroom >= 0) limitAddressSpace(0);
+        const qint64 pressMs = pressTimer.elapsed();
+        print({{"caption", seen->caption},
+               {"text", seen->text},
+               {"answered", seen->answered},
+               {"notebookKept", window.ReadControlText(Control::编辑框2) == notebook},
+               {"ms", pressMs}});
     }
     return 0;
 }

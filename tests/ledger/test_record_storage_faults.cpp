@@ -1,20 +1,17 @@
 // "保存" in the real window, run in a child process (save_record_child), when
-// 文本.txt cannot be replaced, when the memory runs out, and when the save is
-// killed part way: the earlier file stays byte for byte and the person is
-// told, the reason shown right under a GB18030 locale too. Also the window
+// 文本.txt cannot be replaced or the memory runs out: the earlier file stays
+// byte for byte and the person is told, the reason shown right under a
+// GB18030 locale too. Also the window
 // with a FIFO, a device link, a directory or a file past the bound at either
 // name (up at once, the save's box at once, the thing there untouched), and
 // a save as root that keeps a person's file theirs. The child makes the
 // process-wide changes (another user, a file size limit, an address-space
-// limit, a locale); the test prepares the directory, judges the outcome, and
-// kills.
+// limit, a locale); the test prepares the directory and judges the outcome.
+// A save killed part way is the settings file's concern (test_profile_file).
 #include <fcntl.h>
 #include <iconv.h>
 #include <locale.h>
-#include <poll.h>
 #include <sched.h>
-#include <signal.h>
-#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,10 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 #include <cstring>
-#include <thread>
 
 #include "file_bytes.h"
 #include "file_nodes.h"
@@ -166,76 +161,6 @@ QString reasonUnderGb18030(const QString& locales, int error) {
     ::iconv_close(toUtf8);
     return converted ? QString::fromUtf8(utf8.constData(), out - utf8.constData()) : QString();
 }
-
-// Reads the child's lines until one equals `wanted` (without its line end).
-bool waitForLine(QProcess& child, const QByteArray& wanted, int timeoutMs = 10000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        while (child.canReadLine()) {
-            if (child.readLine().trimmed() == wanted) return true;
-        }
-        child.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-    }
-    return false;
-}
-
-// Sees a save's temporary files come and go as it happens: created, then
-// renamed over 文本.txt. A kill can so be aimed at a save that has just
-// begun writing.
-class TemporaryFileWatch {
-public:
-    explicit TemporaryFileWatch(const QString& dir) {
-        if (m_fd >= 0)
-            ::inotify_add_watch(m_fd, QFile::encodeName(dir).constData(),
-                                IN_CREATE | IN_MOVED_FROM);
-    }
-    ~TemporaryFileWatch() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    TemporaryFileWatch(const TemporaryFileWatch&) = delete;
-    TemporaryFileWatch& operator=(const TemporaryFileWatch&) = delete;
-
-    bool isValid() const { return m_fd >= 0; }
-
-    // Forgets what happened so far.
-    void drain() {
-        m_pending.clear();
-        alignas(inotify_event) char buffer[4096];
-        while (::read(m_fd, buffer, sizeof buffer) > 0) {
-        }
-    }
-
-    // True once a temporary file is created (IN_CREATE) or renamed away
-    // (IN_MOVED_FROM) for the count-th time; other events are dropped.
-    bool waitFor(std::uint32_t mask, int count, int timeoutMs) {
-        QDeadlineTimer deadline(timeoutMs);
-        int seen = 0;
-        for (;;) {
-            while (!m_pending.isEmpty()) {
-                if ((m_pending.takeFirst() & mask) && ++seen == count) return true;
-            }
-            if (deadline.hasExpired()) return false;
-            pollfd watched{m_fd, POLLIN, 0};
-            if (::poll(&watched, 1, static_cast<int>(deadline.remainingTime())) > 0) readEvents();
-        }
-    }
-
-private:
-    void readEvents() {
-        const QByteArray prefix = QFile::encodeName(kTextFile + ".tmp");
-        alignas(inotify_event) char buffer[4096];
-        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
-        for (ssize_t at = 0; at < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->len > 0 && QByteArray(event->name).startsWith(prefix))
-                m_pending.append(event->mask);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-
-    int m_fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    QList<std::uint32_t> m_pending;
-};
 
 }  // namespace
 
@@ -496,105 +421,6 @@ private slots:
         QCOMPARE(run.boxes[0].caption, u"错误"_qs);
         QCOMPARE(run.boxes[0].text, u"数据保存失败！\n"_qs + textFile() + "\n" + reason);
         QVERIFY(run.boxes[0].notebookKept);
-    }
-
-    // Two large records saved in turn, the saving process killed at varied
-    // moments: every other kill comes at a varied point of a save's write,
-    // after it has created its temporary file; the others at points spread
-    // over two saves. After each kill 文本.txt is one of the complete files,
-    // never cut or empty, and the next save clears the temporary files killed
-    // saves left.
-    void killedSaves() {
-        constexpr int kKills = 24;
-        constexpr int kSteps = kKills / 2;
-        const QByteArray head("[保存]\r\n数据=3000\r\n");
-        QByteArray records[2];
-        for (int line = 0; line < 12000; ++line) {
-            const QByteArray number = QByteArray::number(line).rightJustified(7, '0');
-            records[0] += (line ? "\r\n吃饭：" : "吃饭：") + number + QByteArray(80, 'x');
-            records[1] += (line ? "\r\n购物：" : "购物：") + number + QByteArray(84, 'y');
-        }
-        writeBytes(notebookFile(0), records[0]);
-        writeBytes(notebookFile(1), records[1]);
-        const QByteArray earlier = withRecord(head, "旧");
-        const QList<QByteArray> whole{earlier, withRecord(head, records[0]),
-                                      withRecord(head, records[1])};
-        const QStringList arguments{m_dir, notebookFile(0), notebookFile(1)};
-        const QRegularExpression temporaryName("^" + QRegularExpression::escape(kTextFile) +
-                                               R"(\.tmp\d+-\d+$)");
-        TemporaryFileWatch watch(m_dir);
-        QVERIFY(watch.isValid());
-
-        // One undisturbed pair of saves: how long a save takes here, and how
-        // long its temporary file lives.
-        writeBytes(textFile(), earlier);
-        QProcess child;
-        child.start(QStringLiteral(SAVE_RECORD_CHILD), arguments);
-        QVERIFY(watch.waitFor(IN_CREATE, 1, 30000));
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(watch.waitFor(IN_MOVED_FROM, 1, 30000));
-        // Both events may be read at once; a write takes a millisecond or so.
-        const qint64 writeUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
-        QVERIFY(watch.waitFor(IN_CREATE, 1, 30000));
-        const qint64 saveMs = std::max<qint64>(timer.elapsed(), 1);
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(readBytes(textFile()), whole[2]);
-        writeBytes(textFile(), earlier);
-
-        int midWrite = 0;
-        int outcomes[3] = {};
-        timer.restart();
-        // On a busy machine the aimed kills may all come too late; then more
-        // come at once, as soon as a save has created its file, until one
-        // reaches a write. Each such kill has a fair chance, so the bound is
-        // only there to end a run that can never succeed.
-        constexpr int kMoreKills = 200;
-        int kill = 0;
-        for (; kill < kKills || (midWrite == 0 && kill < kKills + kMoreKills); ++kill) {
-            const int step = kill < kKills ? kill / 2 : 0;
-            watch.drain();
-            child.start(QStringLiteral(SAVE_RECORD_CHILD),
-                        QStringList{u"--rounds"_qs, u"100"_qs} + arguments);
-            if (kill % 2 == 0 || kill >= kKills) {
-                // In the first, second or third save, from its write's start
-                // to near its end as timed above.
-                QVERIFY(watch.waitFor(IN_CREATE, step % 3 + 1, 30000));
-                std::this_thread::sleep_for(std::chrono::microseconds(writeUs * step / kSteps));
-            } else {
-                QVERIFY(waitForLine(child, R"({"saving":0})"));
-                std::this_thread::sleep_for(std::chrono::milliseconds(2 * saveMs * step / kSteps));
-            }
-            const auto pid = static_cast<pid_t>(child.processId());
-            ::kill(pid, SIGKILL);
-            QVERIFY(child.waitForFinished(10000));
-            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-
-            const QByteArray file = readBytes(textFile());
-            const qsizetype which = whole.indexOf(file);
-            QVERIFY2(which >= 0,
-                     qPrintable(u"kill %1 left %2 bytes"_qs.arg(kill).arg(file.size())));
-            ++outcomes[which];
-            QStringList left = entries(m_dir);
-            left.removeOne(kTextFile);
-            for (const QString& name : left)
-                QVERIFY2(temporaryName.match(name).hasMatch(), qPrintable(name));
-            if (left.contains(kTextFile + ".tmp" + QString::number(pid) + "-0")) ++midWrite;
-        }
-        qInfo(
-            "%d kills in %lld ms; a save takes %lld ms, its write %lld us. %d kills came "
-            "while writing; the file was left as before / record 1 / record 2: %d / %d / %d",
-            kill, timer.elapsed(), saveMs, writeUs, midWrite, outcomes[0], outcomes[1],
-            outcomes[2]);
-        QVERIFY(midWrite > 0);
-
-        const ChildRun run = runChild({m_dir, notebookFile(0)});
-        QVERIFY2(run.finished && run.exitCode == 0, run.errors.constData());
-        QCOMPARE(run.boxes.size(), 1);
-        QCOMPARE(run.boxes[0].text, u"数据已保存！"_qs);
-        QCOMPARE(readBytes(textFile()), whole[1]);
-        QCOMPARE(entries(m_dir), QStringList{kTextFile});
     }
 };
 

@@ -4,19 +4,23 @@
 // held, the owner, group and mode a save keeps, FIFOs, devices, sockets,
 // directories and links at the name (each in a child process bounded in
 // time, so a read that blocks fails instead of hanging), memory against the
-// file's size, and failed writes that must leave the old file untouched.
+// file's size, failed writes that must leave the old file untouched, and
+// writers killed part way, which leave the old file or the new one, whole.
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QtTest>
+#include <thread>
 
 #include "file_bytes.h"
 #include "file_nodes.h"
@@ -111,6 +115,124 @@ long peakGrowthKiB(const std::function<void()>& work) {
     return statusKiB("VmHWM:") - before;
 }
 
+
+// Sees a write's temporary files come and go as it happens: created, then
+// renamed over the file. A kill can so be aimed at a write that has just
+// begun.
+class TemporaryFileWatch {
+public:
+    TemporaryFileWatch(const QString& dir, const QString& fileName)
+        : m_prefix(QFile::encodeName(fileName + ".tmp")) {
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, QFile::encodeName(dir).constData(),
+                                IN_CREATE | IN_MOVED_FROM);
+    }
+    ~TemporaryFileWatch() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    TemporaryFileWatch(const TemporaryFileWatch&) = delete;
+    TemporaryFileWatch& operator=(const TemporaryFileWatch&) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+
+    // Forgets what happened so far.
+    void drain() {
+        m_pending.clear();
+        alignas(inotify_event) char buffer[4096];
+        while (::read(m_fd, buffer, sizeof buffer) > 0) {
+        }
+    }
+
+    // True once a temporary file is created (IN_CREATE) or renamed away
+    // (IN_MOVED_FROM) for the count-th time; other events are dropped.
+    bool waitFor(std::uint32_t mask, int count, int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        int seen = 0;
+        for (;;) {
+            while (!m_pending.isEmpty()) {
+                if ((m_pending.takeFirst() & mask) && ++seen == count) return true;
+            }
+            if (deadline.hasExpired()) return false;
+            pollfd watched{m_fd, POLLIN, 0};
+            if (::poll(&watched, 1, static_cast<int>(deadline.remainingTime())) > 0) readEvents();
+        }
+    }
+
+private:
+    void readEvents() {
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && QByteArray(event->name).startsWith(m_prefix))
+                m_pending.append(event->mask);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+
+    QByteArray m_prefix;
+    int m_fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QList<std::uint32_t> m_pending;
+};
+
+// A child process that saves each record in turn into the file at path, as
+// "保存" does, rounds times over, and then ends (exit code 1 when a write
+// failed). It says so on a pipe just before its first write.
+class RecordWriter {
+public:
+    RecordWriter(const std::string& path, const QList<QByteArray>& records, int rounds) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(fds[0]);
+            bool written = ::write(fds[1], "w", 1) == 1;
+            for (int round = 0; round < rounds; ++round)
+                for (const QByteArray& record : records)
+                    written = WriteProfileValue(path, "金额消费记录", "金额消费",
+                                                record.toStdString())
+                                  .written &&
+                              written;
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(fds[1]);
+        m_said = fds[0];
+    }
+    ~RecordWriter() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_said >= 0) ::close(m_said);
+    }
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    pid_t pid() const { return m_pid; }
+
+    // True once the child is about to write.
+    bool waitUntilWriting(int timeoutMs) const {
+        pollfd said{m_said, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&said, 1, timeoutMs) > 0 && ::read(m_said, &byte, 1) == 1;
+    }
+
+    // Its wait status once it has ended, within timeoutMs; -1 when it runs on.
+    int finish(int timeoutMs) {
+        QDeadlineTimer deadline(timeoutMs);
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (deadline.hasExpired()) return -1;
+            QTest::qSleep(10);
+        }
+        m_pid = -1;
+        return status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_said = -1;
+};
 }  // namespace
 
 enum class Failure { TargetIsDirectory, NoWritePermission, FileSizeLimit, FullFileSystem };
@@ -853,6 +975,114 @@ private slots:
         }
         QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{path.section('/', -1)});
+    }
+
+    // Two large records saved in turn by a child process killed at varied
+    // moments: every other kill comes at a varied point of a save's write,
+    // after it has created its temporary file; the others at points spread
+    // over two saves. After each kill the file is one of the complete files,
+    // never cut or empty, and the next save clears the temporary files killed
+    // saves left.
+    void killedSaves() {
+        constexpr int kKills = 24;
+        constexpr int kSteps = kKills / 2;
+        QTemporaryDir outer;
+        QVERIFY(outer.isValid());
+        const QString dir = outer.path();
+        const QString fileName = QString::fromUtf8(u8(u8"文本.txt"));
+        const QString path = dir + "/" + fileName;
+        const std::string stdPath = QFile::encodeName(path).toStdString();
+        const QByteArray head("[保存]\r\n数据=3000\r\n");
+        QList<QByteArray> records(2);
+        for (int line = 0; line < 12000; ++line) {
+            const QByteArray number = QByteArray::number(line).rightJustified(7, '0');
+            records[0] += (line ? "\r\n吃饭：" : "吃饭：") + number + QByteArray(80, 'x');
+            records[1] += (line ? "\r\n购物：" : "购物：") + number + QByteArray(84, 'y');
+        }
+        const auto withRecord = [&](const QByteArray& record) {
+            return head + "[金额消费记录]\r\n金额消费=" + record + "\r\n";
+        };
+        const QByteArray earlier = withRecord("旧");
+        const QList<QByteArray> whole{earlier, withRecord(records[0]), withRecord(records[1])};
+        const QRegularExpression temporaryName("^" + QRegularExpression::escape(fileName) +
+                                               R"(\.tmp\d+-\d+$)");
+        const auto entries = [&] {
+            return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        TemporaryFileWatch watch(dir, fileName);
+        QVERIFY(watch.isValid());
+
+        // One undisturbed pair of saves: how long a save takes here, and how
+        // long its temporary file lives.
+        writeBytes(path, earlier);
+        QElapsedTimer timer;
+        qint64 writeUs = 0;
+        qint64 saveMs = 0;
+        {
+            RecordWriter writer(stdPath, records, 1);
+            QVERIFY(watch.waitFor(IN_CREATE, 1, 30000));
+            timer.start();
+            QVERIFY(watch.waitFor(IN_MOVED_FROM, 1, 30000));
+            // Both events may be read at once; a write takes a millisecond or so.
+            writeUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+            QVERIFY(watch.waitFor(IN_CREATE, 1, 30000));
+            saveMs = std::max<qint64>(timer.elapsed(), 1);
+            const int status = writer.finish(30000);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        QCOMPARE(readBytes(path), whole[2]);
+        writeBytes(path, earlier);
+
+        int midWrite = 0;
+        int outcomes[3] = {};
+        timer.restart();
+        // On a busy machine the aimed kills may all come too late; then more
+        // come at once, as soon as a save has created its file, until one
+        // reaches a write. Each such kill has a fair chance, so the bound is
+        // only there to end a run that can never succeed.
+        constexpr int kMoreKills = 200;
+        int kill = 0;
+        for (; kill < kKills || (midWrite == 0 && kill < kKills + kMoreKills); ++kill) {
+            const int step = kill < kKills ? kill / 2 : 0;
+            watch.drain();
+            RecordWriter writer(stdPath, records, 100);
+            if (kill % 2 == 0 || kill >= kKills) {
+                // In the first, second or third save, from its write's start
+                // to near its end as timed above.
+                QVERIFY(watch.waitFor(IN_CREATE, step % 3 + 1, 30000));
+                std::this_thread::sleep_for(std::chrono::microseconds(writeUs * step / kSteps));
+            } else {
+                QVERIFY(writer.waitUntilWriting(10000));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2 * saveMs * step / kSteps));
+            }
+            const pid_t pid = writer.pid();
+            ::kill(pid, SIGKILL);
+            const int status = writer.finish(10000);
+            QVERIFY(status != -1);
+            QVERIFY(WIFSIGNALED(status));
+
+            const QByteArray file = readBytes(path);
+            const qsizetype which = whole.indexOf(file);
+            QVERIFY2(which >= 0,
+                     qPrintable(u"kill %1 left %2 bytes"_qs.arg(kill).arg(file.size())));
+            ++outcomes[which];
+            QStringList left = entries();
+            left.removeOne(fileName);
+            for (const QString& name : left)
+                QVERIFY2(temporaryName.match(name).hasMatch(), qPrintable(name));
+            if (left.contains(fileName + ".tmp" + QString::number(pid) + "-0")) ++midWrite;
+        }
+        qInfo(
+            "%d kills in %lld ms; a save takes %lld ms, its write %lld us. %d kills came "
+            "while writing; the file was left as before / record 1 / record 2: %d / %d / %d",
+            kill, timer.elapsed(), saveMs, writeUs, midWrite, outcomes[0], outcomes[1],
+            outcomes[2]);
+        QVERIFY(midWrite > 0);
+
+        QVERIFY(WriteProfileValue(stdPath, "金额消费记录", "金额消费", records[0].toStdString())
+                    .written);
+        QCOMPARE(readBytes(path), whole[1]);
+        QCOMPARE(entries(), QStringList{fileName});
     }
 
 private:
