@@ -115,7 +115,6 @@ long peakGrowthKiB(const std::function<void()>& work) {
     return statusKiB("VmHWM:") - before;
 }
 
-
 // Sees a write's temporary files come and go as it happens: created, then
 // renamed over the file. A kill can so be aimed at a write that has just
 // begun.
@@ -188,11 +187,10 @@ public:
             ::close(fds[0]);
             bool written = ::write(fds[1], "w", 1) == 1;
             for (int round = 0; round < rounds; ++round)
-                for (const QByteArray& record : records)
-                    written = WriteProfileValue(path, "金额消费记录", "金额消费",
-                                                record.toStdString())
-                                  .written &&
-                              written;
+                for (const QByteArray& record : records) {
+                    const std::string value = record.toStdString();
+                    written &= WriteProfileValue(path, "金额消费记录", "金额消费", value).written;
+                }
             ::_exit(written ? 0 : 1);
         }
         ::close(fds[1]);

@@ -19,14 +19,13 @@ constexpr std::size_t kMaxRequestBytes = 64 * 1024;
 constexpr qsizetype kFillerBytes = 64 * 1024;
 
 constexpr std::pair<int, const char*> kReasons[] = {
-    {200, "OK"}, {301, "Moved Permanently"}, {302, "Found"},
+    {200, "OK"},        {301, "Moved Permanently"},     {302, "Found"},
     {404, "Not Found"}, {500, "Internal Server Error"},
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -81,7 +80,8 @@ std::string LocalHttpServer::Request::header(std::string_view name) const {
 }
 
 bool LocalHttpServer::Request::hasHeader(std::string_view name) const {
-    return std::ranges::any_of(headers, [&](const auto& h) { return equalsIgnoringCase(h.first, name); });
+    return std::ranges::any_of(headers,
+                               [&](const auto& h) { return equalsIgnoringCase(h.first, name); });
 }
 
 LocalHttpServer::LocalHttpServer() : m_home(std::make_unique<QObject>()) {
@@ -207,7 +207,8 @@ void LocalHttpServer::send(QTcpSocket* socket, std::shared_ptr<const Response> r
             break;
         case Response::End::Endless: {
             const auto topUp = [socket] {
-                if (socket->bytesToWrite() < kFillerBytes) socket->write(QByteArray(kFillerBytes, 'x'));
+                if (socket->bytesToWrite() < kFillerBytes)
+                    socket->write(QByteArray(kFillerBytes, 'x'));
             };
             QObject::connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
             topUp();

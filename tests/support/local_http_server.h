@@ -48,7 +48,9 @@ public:
         static Response slow(std::string bytes, std::size_t pieceSize, int pauseMs) {
             return {std::move(bytes), std::max<std::size_t>(pieceSize, 1), pauseMs};
         }
-        static Response endless(std::string bytes) { return {std::move(bytes), 0, 0, End::Endless}; }
+        static Response endless(std::string bytes) {
+            return {std::move(bytes), 0, 0, End::Endless};
+        }
         static Response resetAfter(std::string bytes, int pauseMs = 200) {
             return {std::move(bytes), 0, pauseMs, End::Reset};
         }
