@@ -1,12 +1,12 @@
 // "保存" in the real window, run in a child process (save_record_child), when
 // 文本.txt cannot be replaced or the memory runs out: the earlier file stays
 // byte for byte and the person is told, the reason shown right under a
-// GB18030 locale too. Also the window
-// with a FIFO, a device link, a directory or a file past the bound at either
-// name (up at once, the save's box at once, the thing there untouched), and
-// a save as root that keeps a person's file theirs. The child makes the
-// process-wide changes (another user, a file size limit, an address-space
-// limit, a locale); the test prepares the directory and judges the outcome.
+// GB18030 locale too. Also the window with a FIFO, a device link, a
+// directory or a file past the bound at either name (up at once, the save's
+// box at once, the thing there untouched), and a save as root that keeps a
+// person's file theirs. The child makes the process-wide changes (another
+// user, a file size limit, an address-space limit, a locale); the test
+// prepares the directory and judges the outcome.
 // A save killed part way is the settings file's concern (test_profile_file).
 #include <fcntl.h>
 #include <iconv.h>
