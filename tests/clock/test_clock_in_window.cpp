@@ -18,7 +18,7 @@ using Response = LocalHttpServer::Response;
 namespace {
 
 bool clientIdle() {
-    return HttpClientIdle();
+    return httpClientIdle();
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ private slots:
         QVERIFY2(showsLocalTime(first, before, std::time(nullptr)), first);
 
         // Keys and a click posted while the next fetch hangs are handled at once.
-        QTRY_VERIFY_WITH_TIMEOUT(!HttpClientIdle(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!httpClientIdle(), 1500);
         auto* amount = fixture.control<QWidget>(u"编辑框1"_qs);
         for (char digit : {'3', '0', '0', '0'})
             QCoreApplication::postEvent(

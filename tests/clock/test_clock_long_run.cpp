@@ -80,7 +80,7 @@ private:
     // Waits for the last fetch to end and for the server to have closed its
     // side; true once the descriptors have stayed the same for 100 ms.
     bool settle(WindowFixture& fixture) {
-        if (!QTest::qWaitFor(HttpClientIdle, 5000)) return false;
+        if (!QTest::qWaitFor(httpClientIdle, 5000)) return false;
         m_refreshes += fixture.timePage().takeRequests().size();
         for (int count = openFdCount(), tries = 0; tries < 50; ++tries) {
             runEventLoop(100);

@@ -150,7 +150,7 @@ private slots:
             refresh.RefreshClock();
             QTRY_COMPARE(server.requestCount(), 1u);
         }
-        QVERIFY(QTest::qWaitFor([] { return HttpClientIdle(); }, 8000));
+        QVERIFY(QTest::qWaitFor([] { return httpClientIdle(); }, 8000));
         QVERIFY(captions.shown.empty());
     }
 };

@@ -154,7 +154,7 @@ private slots:
     void cleanup() {
         // A fetch of the last page may still be in flight; it must not run
         // into the next page's measurements.
-        QVERIFY(QTest::qWaitFor(HttpClientIdle, 5000));
+        QVERIFY(QTest::qWaitFor(httpClientIdle, 5000));
     }
 
     void windowStaysLive_data() {
@@ -249,7 +249,7 @@ private slots:
                                  3000);
         // Memory is measured once the first fetch, which start-up does not
         // wait for, has ended: a megabyte page's buffers come with it.
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.timePage().requestCount() >= 1 && HttpClientIdle(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.timePage().requestCount() >= 1 && httpClientIdle(), 3000);
 
         auto captionOk = [&](const QByteArray& shown) {
             if (!caption.isEmpty()) return shown == caption;

@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         // Under the limit only the save may take memory: no clock tick may
         // start a fetch, with its buffers here and in the time page.
         if (auto* clock = window.findChild<QTimer*>(u"时钟1"_qs)) clock->stop();
-        if (!QTest::qWaitFor(HttpClientIdle, 10000)) fail("a fetch did not end");
+        if (!QTest::qWaitFor(httpClientIdle, 10000)) fail("a fetch did not end");
         runEventLoop(200);
     }
 

@@ -139,7 +139,7 @@ private slots:
         QVERIFY(!fetch->done);  // never called back inside the call
         QVERIFY(QTest::qWaitFor([&] { return fetch->done; }, 5000));
         QCOMPARE(fetch->body, std::string());
-        QVERIFY(HttpClientIdle());
+        QVERIFY(httpClientIdle());
     }
 
     void everyFetchGoesToTheServerWithItsCookies() {
@@ -148,9 +148,9 @@ private slots:
         server.setDefault(Response::page("two"));
 
         auto first = startFetch(server.url("/special/time/"));
-        QVERIFY(!HttpClientIdle());
+        QVERIFY(!httpClientIdle());
         QVERIFY(QTest::qWaitFor([&] { return first->done; }, 5000));
-        QVERIFY(HttpClientIdle());
+        QVERIFY(httpClientIdle());
         QCOMPARE(first->body, std::string("one"));
         QCOMPARE(fetchBody(server.url("/special/time/")), std::optional<std::string>("two"));
 

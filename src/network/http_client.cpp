@@ -25,7 +25,7 @@ constexpr int kMaxRedirects = 5;
 // Enough for the longest head and body the framing takes.
 constexpr std::size_t kMaxReceived = kHttpHeadCap + kHttpBodyCap;
 
-// Completions not yet delivered, counted for HttpClientIdle.
+// Completions not yet delivered, counted for httpClientIdle.
 int g_pendingDeliveries = 0;
 
 void deliverLater(QObject* context, HttpDone done, std::string body) {
@@ -230,6 +230,6 @@ void HttpReadBytes(std::string_view url, HttpDone done, std::chrono::millisecond
     client().start(parsed, std::move(done), timeLimit);
 }
 
-bool HttpClientIdle() {
+bool httpClientIdle() {
     return g_pendingDeliveries == 0 && (!g_client || g_client->idle());
 }

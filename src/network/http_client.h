@@ -34,4 +34,4 @@ void HttpReadBytes(std::string_view url, HttpDone done,
 
 // True when no fetch is in flight and no completion is still to be delivered.
 // A name lookup may still run behind it; nothing waits for that.
-bool HttpClientIdle();
+bool httpClientIdle();
