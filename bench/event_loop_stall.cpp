@@ -82,7 +82,8 @@ void measure(const char* name, LocalHttpServer::Response page, int seconds,
     server.stop();
 }
 
-// A bare window whose label shows the time, rewritten once a second.
+// A bare window whose label shows the time, rewritten at the program's
+// clock period.
 void measureBare(int seconds) {
     QWidget window;
     window.setFixedSize(634, 484);
@@ -92,7 +93,7 @@ void measureBare(int seconds) {
     QObject::connect(&clock, &QTimer::timeout, [label] {
         label->setText(QTime::currentTime().toString(u"HH:mm:ss"_qs));
     });
-    clock.start(1000);
+    clock.start(clockPeriod());
     window.show();
     runFor(kWarmUpMs);
     qint64 ticks = 0;

@@ -43,8 +43,11 @@ QIcon applicationIcon() {
     auto showCaption = [this](const std::string& caption) {
         WriteControlText(kClockLabel, caption);
     };
-    m_clock = timePageHost ? std::make_unique<ClockRefresh>(*timePageHost, showCaption)
-                           : std::make_unique<ClockRefresh>(showCaption);
+    // The fetch's time limit follows the program's period, also when the
+    // window is built from a definition whose 时钟1 ticks at another.
+    m_clock = timePageHost
+                  ? std::make_unique<ClockRefresh>(*timePageHost, clockPeriod(), showCaption)
+                  : std::make_unique<ClockRefresh>(clockPeriod(), showCaption);
     const WindowSettings& settings = windowSettings();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -79,7 +82,7 @@ void 主窗口::wireEvents() {
         const Operation operation = control.onEvent;
         if (control.kind == ControlKind::Timer) {
             connect(static_cast<QTimer*>(built), &QTimer::timeout, this, [this, operation] {
-                if (m_running)
+                if (m_shown)
                     runOperation(operation);
                 else
                     m_tickWaiting = true;
@@ -151,7 +154,7 @@ void 主窗口::start() {
     show();
     raise();
     activateWindow();
-    m_running = true;
+    m_shown = true;
     if (m_tickWaiting)
         QTimer::singleShot(0, this, [this] { runOperation(Operation::RefreshClock); });
 }

@@ -54,7 +54,7 @@ private:
     std::vector<InputFilter*> m_inputFilters;
     std::unique_ptr<ClockRefresh> m_clock;
     // Ticks before the window is shown wait, and at most one of them runs.
-    bool m_running = false;
+    bool m_shown = false;
     bool m_tickWaiting = false;
 };
 

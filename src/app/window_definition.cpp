@@ -17,7 +17,7 @@ using enum EditFrame;
 const WindowSettings kWindow{"岚禾|记账器   v1.0", 634, 484};
 
 // clang-format off
-const ControlDefinition kControls[] = {
+constexpr ControlDefinition kControls[] = {
     {.name = C::按钮6,     .kind = K::Button,                                 .place = {555, 342, 41, 20},  .text = "确定", .onEvent = O::ApplyBudget},
     {.name = C::按钮5,     .kind = K::Button,                                 .place = {555, 387, 41, 20},  .text = "入账", .onEvent = O::PostCredit},
     {.name = C::标签14,    .kind = K::Label,                                  .place = {261, 425, 272, 16}, .text = "温馨提示：退出软件时请单击保存，以免数据丢失。", .colour = Red},
@@ -56,6 +56,9 @@ const ControlDefinition kControls[] = {
 };
 // clang-format on
 static_assert(std::size(kControls) == kControlCount);
+// The clock's fetch gives up 100 ms before the next tick (fetchTimeLimit()).
+constexpr const ControlDefinition& kClock = kControls[static_cast<std::size_t>(C::时钟1)];
+static_assert(kClock.name == C::时钟1 && kClock.intervalMs > 100);
 
 }  // namespace
 
@@ -65,4 +68,8 @@ const WindowSettings& windowSettings() {
 
 std::span<const ControlDefinition> windowDefinition() {
     return kControls;
+}
+
+std::chrono::milliseconds clockPeriod() {
+    return std::chrono::milliseconds{kClock.intervalMs};
 }

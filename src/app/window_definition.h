@@ -3,6 +3,7 @@
 // control, in the order of the control list (the first row lies on top).
 // The builder turns the rows into widgets; nothing here knows Qt.
 
+#include <chrono>
 #include <optional>
 #include <span>
 
@@ -58,3 +59,6 @@ struct WindowSettings {
 
 const WindowSettings& windowSettings();
 std::span<const ControlDefinition> windowDefinition();
+// The clock's period, as 时钟1's row gives it: the one figure that the
+// fetch's time limit and every wait on a tick follow.
+std::chrono::milliseconds clockPeriod();

@@ -10,12 +10,8 @@
 
 namespace {
 
-constexpr char kCaptionPrefix[] = "当前北京时间为：";
-
-// A time that arrives after the next tick is of no use, and a fetch that
-// outlives the period would keep the label from changing every second; past
-// this the refresh ends and shows the machine's own time.
-constexpr std::chrono::milliseconds kFetchTimeLimit{900};
+constexpr char kCaptionPrefix[] =
+    "\xB5\xB1\xC7\xB0\xB1\xB1\xBE\xA9\xCA\xB1\xBC\xE4\xCE\xAA\xA3\xBA";  // 当前北京时间为：
 
 DateTime localTimeNow() {
     const std::time_t now = std::time(nullptr);
@@ -27,15 +23,17 @@ DateTime localTimeNow() {
 
 }  // namespace
 
-void FetchTimestampText(std::string_view host, std::function<void(std::string)> done) {
+void FetchTimestampText(std::string_view host, std::chrono::milliseconds timeLimit,
+                        std::function<void(std::string)> done) {
     HttpReadBytes(
         timePageUrl(host),
         [done = std::move(done)](std::string body) { done(timestampTextFromPage(body)); },
-        kFetchTimeLimit);
+        timeLimit);
 }
 
-void FetchNetworkTime(std::string_view host, std::function<void(std::optional<DateTime>)> done) {
-    FetchTimestampText(host, [done = std::move(done)](std::string timestamp) {
+void FetchNetworkTime(std::string_view host, std::chrono::milliseconds timeLimit,
+                      std::function<void(std::optional<DateTime>)> done) {
+    FetchTimestampText(host, timeLimit, [done = std::move(done)](std::string timestamp) {
         // An empty timestamp means the page said nothing; only a real 0 is 1970.
         if (isBlankTimestamp(timestamp)) return done(std::nullopt);
         const std::optional<std::string> dateText = TimestampToDateText(timestamp);
@@ -46,18 +44,21 @@ void FetchNetworkTime(std::string_view host, std::function<void(std::optional<Da
     });
 }
 
-ClockRefresh::ClockRefresh(ShowCaption showCaption)
-    : ClockRefresh(TIME_PAGE_HOST, std::move(showCaption)) {}
+ClockRefresh::ClockRefresh(std::chrono::milliseconds period, ShowCaption showCaption)
+    : ClockRefresh(TIME_PAGE_HOST, period, std::move(showCaption)) {}
 
-ClockRefresh::ClockRefresh(std::string host, ShowCaption showCaption)
-    : m_host(std::move(host)), m_showCaption(std::move(showCaption)) {}
+ClockRefresh::ClockRefresh(std::string host, std::chrono::milliseconds period,
+                           ShowCaption showCaption)
+    : m_host(std::move(host)),
+      m_fetchTimeLimit(fetchTimeLimit(period)),
+      m_showCaption(std::move(showCaption)) {}
 
 ClockRefresh::~ClockRefresh() {
     *m_self = nullptr;
 }
 
 void ClockRefresh::RefreshClock() {
-    if (m_running)
+    if (m_fetching)
         m_waiting = true;
     else
         start();
@@ -68,14 +69,15 @@ void ClockRefresh::showLocalTime() {
 }
 
 void ClockRefresh::start() {
-    m_running = true;
-    FetchNetworkTime(m_host, [self = m_self](std::optional<DateTime> networkTime) {
-        if (ClockRefresh* refresh = *self) refresh->finish(networkTime);
-    });
+    m_fetching = true;
+    FetchNetworkTime(m_host, m_fetchTimeLimit,
+                     [self = m_self](std::optional<DateTime> networkTime) {
+                         if (ClockRefresh* refresh = *self) refresh->finish(networkTime);
+                     });
 }
 
 void ClockRefresh::finish(std::optional<DateTime> networkTime) {
-    m_running = false;
+    m_fetching = false;
     // The caption may start the waiting refresh at once (a click handler),
     // so the state is settled before it is shown.
     const bool another = std::exchange(m_waiting, false);

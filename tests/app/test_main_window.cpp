@@ -86,7 +86,8 @@ private slots:
     void earlyTickWaitsForTheWindow() {
         WindowFixture fixture;
         fixture.window();
-        QTest::qSleep(1200);  // blocks, so 时钟1's first tick is overdue
+        // Blocks, so 时钟1's first tick is overdue.
+        QTest::qSleep(int((clockPeriod() + std::chrono::milliseconds{200}).count()));
         std::size_t fetchedWhenShown = 0;
         ShowWatcher watcher(fixture.window(),
                             [&] { fetchedWhenShown = fixture.timePage().requestCount(); });
@@ -374,7 +375,7 @@ private slots:
         QVERIFY(fixture.start());
         auto* clock = fixture.window().findChild<QTimer*>(u"时钟1"_qs);
         QVERIFY(clock && clock->isActive());
-        QCOMPARE(clock->interval(), 1000);
+        QCOMPARE(clock->interval(), int(clockPeriod().count()));
         QSignalSpy ticks(clock, &QTimer::timeout);
         const std::size_t fetched = fixture.timePage().requestCount();
         auto seen = answerNextModalBox(2500);

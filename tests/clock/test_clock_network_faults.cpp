@@ -38,8 +38,9 @@ using Dns = LocalDnsServer;
 
 namespace {
 
-// A wait on the network is the fetch's 900 ms limit or the resolver's
-// seconds; a loaded machine is slow by tens of milliseconds, sometimes more.
+// A wait on the network is the fetch's limit (100 ms short of the clock's
+// period) or the resolver's seconds; a loaded machine is slow by tens of
+// milliseconds, sometimes more.
 constexpr double kLongestWaitMs = 500;
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
 constexpr qint64 kShownWithinMs = 3000;
@@ -214,22 +215,23 @@ private slots:
         QTest::addColumn<bool>("pageMustAnswer");
         // The name the name server must have been asked for, if any.
         QTest::addColumn<QString>("asked");
+        const int period = int(clockPeriod().count());
 
         QTest::newRow("name server never answers")
-            << u"time.silent.test"_qs << QString() << 1000 << 4000 << false << false << u"time.silent.test"_qs;
+            << u"time.silent.test"_qs << QString() << period << 4000 << false << false << u"time.silent.test"_qs;
         QTest::newRow("name server answers after 5 s")
-            << u"time.late.test:%"_qs << QString() << 1000 << 8000 << true << true << u"time.late.test"_qs;
+            << u"time.late.test:%"_qs << QString() << period << 8000 << true << true << u"time.late.test"_qs;
         QTest::newRow("SERVFAIL")
-            << u"time.servfail.test"_qs << QString() << 1000 << 4000 << false << false << u"time.servfail.test"_qs;
+            << u"time.servfail.test"_qs << QString() << period << 4000 << false << false << u"time.servfail.test"_qs;
         QTest::newRow("NXDOMAIN")
-            << u"time.nxdomain.test"_qs << QString() << 1000 << 4000 << false << false << u"time.nxdomain.test"_qs;
+            << u"time.nxdomain.test"_qs << QString() << period << 4000 << false << false << u"time.nxdomain.test"_qs;
         QTest::newRow("proxy name never resolves")
-            << u"time.page.test:%"_qs << u"http://proxy.silent.test:3128"_qs << 1000 << 4000
+            << u"time.page.test:%"_qs << u"http://proxy.silent.test:3128"_qs << period << 4000
             << false << false << u"proxy.silent.test"_qs;
         QTest::newRow("silent proxy") << u"time.page.test:%"_qs << u"http://127.0.0.1:%s"_qs
-                                      << 1000 << 4000 << false << false << QString();
+                                      << period << 4000 << false << false << QString();
         QTest::newRow("redirect to a name that never resolves")
-            << u"127.0.0.1:%/redirect"_qs << QString() << 1000 << 4000 << false << false << u"gone.silent.test"_qs;
+            << u"127.0.0.1:%/redirect"_qs << QString() << period << 4000 << false << false << u"gone.silent.test"_qs;
         // Minutes of a page that sets ten new cookies a second, twenty times
         // as fast.
         QTest::newRow("cookie flood")

@@ -1,6 +1,7 @@
-// The clock refresh against a real time page on 127.0.0.1, in UTC+8: the
-// caption for a good page, the machine's local time whenever the network
-// gives no valid date-time, and at most one refresh waiting behind a running one.
+// The clock refresh against a real time page on 127.0.0.1, in UTC+8, with the
+// program's period (the window definition's): the caption for a good page,
+// the machine's local time whenever the network gives no valid date-time,
+// and at most one refresh waiting behind a running one.
 #include <QtTest>
 
 #include <ctime>
@@ -11,6 +12,7 @@
 #include "http_client.h"
 #include "local_http_server.h"
 #include "local_time_caption.h"
+#include "window_definition.h"
 
 using Response = LocalHttpServer::Response;
 
@@ -86,7 +88,7 @@ private slots:
         LocalHttpServer server;
         server.setDefault(Response::page(body.toStdString(), status));
         Captions captions;
-        ClockRefresh refresh(server.host(), captions.sink());
+        ClockRefresh refresh(server.host(), clockPeriod(), captions.sink());
 
         const std::time_t before = std::time(nullptr);
         refresh.RefreshClock();
@@ -109,7 +111,7 @@ private slots:
             host = closed.host();
         }
         Captions captions;
-        ClockRefresh refresh(host, captions.sink());
+        ClockRefresh refresh(host, clockPeriod(), captions.sink());
         const std::time_t before = std::time(nullptr);
         refresh.RefreshClock();
         QVERIFY(settle(refresh));
@@ -122,7 +124,7 @@ private slots:
         // About a third of a second per answer, so the calls below come while it runs.
         server.setDefault(slowTimePage(16, 50));
         Captions captions;
-        ClockRefresh refresh(server.host(), captions.sink());
+        ClockRefresh refresh(server.host(), clockPeriod(), captions.sink());
 
         for (int i = 0; i < 4; ++i) refresh.RefreshClock();
         QTRY_COMPARE(server.requestCount(), 1u);
@@ -146,7 +148,7 @@ private slots:
         server.setDefault(slowTimePage(8, 80));
         Captions captions;
         {
-            ClockRefresh refresh(server.host(), captions.sink());
+            ClockRefresh refresh(server.host(), clockPeriod(), captions.sink());
             refresh.RefreshClock();
             QTRY_COMPARE(server.requestCount(), 1u);
         }

@@ -32,8 +32,8 @@ const std::string kMarkedPage = kFixtureTimePage;
 constexpr std::size_t kNearlyTheCap = kHttpBodyCap - 64;
 
 // A window that waited on the network would be away for a whole fetch: its
-// time limit is 900 ms, and a page that never ends or answers a byte a second
-// runs into it. A machine that is merely slow or loaded keeps the loop away
+// time limit is 100 ms short of the clock's period, and a page that never
+// ends or answers a byte a second runs into it. A machine that is merely slow or loaded keeps the loop away
 // for tens of milliseconds, on these virtual machines sometimes near 100. The
 // limit sits between the two, so only a real wait breaks it; the exact gaps
 // are measured by `make bench`. Unoptimised and sanitised builds do the
@@ -164,11 +164,12 @@ private slots:
         QTest::addColumn<int>("runMs");
         QTest::addColumn<int>("requestsPerRefresh");
 
+        const int period = int(clockPeriod().count());
         // Outlasts three refreshes: more than one fetch reaches its time-out,
         // and a megabyte body taken again and again would show in memory.
-        constexpr int kLong = 3000;
+        const int kLong = 3 * period;
         // Outlasts the refresh at the next tick.
-        constexpr int kShort = 1300;
+        const int kShort = period + 300;
         const std::string ok = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
 
         QTest::newRow("silent") << Response::silent() << kLocalTime << kLong << 1;
