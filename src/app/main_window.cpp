@@ -136,8 +136,10 @@ void 主窗口::applyIntegerValue(Control control) {
     if (value != text) WriteControlText(control, value);
 }
 
-// The program passes style 0 only: one OK button and no icon.
-void 主窗口::ShowMessage(std::string_view text, int, std::string_view caption) {
+// The style goes unread: every box is what style 0, the only one the program
+// passes, asks for (one OK button, no icon).
+void 主窗口::ShowMessage(std::string_view text, [[maybe_unused]] int style,
+                         std::string_view caption) {
     showMessageBox(text, caption);
 }
 

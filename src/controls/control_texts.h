@@ -26,9 +26,11 @@ public:
     // and raises nothing the program handles.
     virtual void WriteControlText(Control control, std::string_view text) = 0;
 
-    // A modal box with one OK button; returns when the person has closed it.
-    // The clock's ticks go on being delivered meanwhile. The style is the
-    // platform's message-box style; the program always passes 0.
+    // A modal box with one OK button and no icon; returns when the person has
+    // closed it. The clock's ticks go on being delivered meanwhile. The style
+    // is a set of Windows message-box style bits; every caller passes 0
+    // (MB_OK: one OK button, no icon), and the window here does not read it,
+    // its one kind of box being the one that style 0 asks for.
     virtual void ShowMessage(std::string_view text, int style = 0,
                              std::string_view caption = kDefaultMessageCaption) = 0;
 };
