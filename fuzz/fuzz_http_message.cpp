@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view received(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::size_t split = received.empty() ? 0 : data[0] % (received.size() + 1);
 
-    const HttpAnswer whole = FrameHttpAnswer(received, true);
+    const HttpAnswer whole = frameHttpAnswer(received, true);
     check(whole, received, true);
-    const HttpAnswer open = FrameHttpAnswer(received, false);
+    const HttpAnswer open = frameHttpAnswer(received, false);
     check(open, received, false);
     // A closed answer's body begins where the still-open one's did.
     if (open.status != whole.status) std::abort();
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     const std::string_view first = received.substr(0, split);
-    const HttpAnswer early = FrameHttpAnswer(first, false);
+    const HttpAnswer early = frameHttpAnswer(first, false);
     check(early, first, false);
     // More bytes never shorten a body that had its status, nor change it.
     if (early.status != 0 && (open.status != early.status ||
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         early.location.empty())
         std::abort();
 
-    const std::string request = HttpRequestBytes(first, received.substr(split), "");
+    const std::string request = httpRequestBytes(first, received.substr(split), "");
     if (request.size() < first.size()) std::abort();
     return 0;
 }

@@ -227,8 +227,8 @@ std::optional<std::string> textOfFile(const std::string& bytes, Encoding& encodi
     if (mark) body.remove_prefix(3);
     bool high = false;
     for (char c : body) high = high || isLead(c);
-    utf8 = (mark || high) && IsValidUtf8(body);
-    return utf8 ? Gb18030FromUtf8(body) : std::string(bytes);
+    utf8 = (mark || high) && isValidUtf8(body);
+    return utf8 ? gb18030FromUtf8(body) : std::string(bytes);
 }
 
 // The length of a GB18030 character at pos: one byte below 0x81 or at 0xFF,

@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     guard.reset();
     setUpApplication();
-    return runMainWindow(DataDirectory());
+    return runMainWindow(dataDirectory());
 }

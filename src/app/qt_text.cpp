@@ -3,11 +3,11 @@
 #include "text_encoding.h"
 
 QString qtText(std::string_view bytes) {
-    return QString::fromStdString(Utf8FromGb18030(bytes));
+    return QString::fromStdString(utf8FromGb18030(bytes));
 }
 
 std::string byteText(const QString& text) {
-    return Gb18030FromUtf8(QStringView(text).left(text.indexOf(QChar(0))).toUtf8().toStdString());
+    return gb18030FromUtf8(QStringView(text).left(text.indexOf(QChar(0))).toUtf8().toStdString());
 }
 
 QString qtLines(std::string_view bytes) {

@@ -25,7 +25,7 @@ void SaveRecord(ControlTexts& window, const std::string& dataDirectory) {
     std::string path = pathIn(dataDirectory, u8"文本.txt");
     // An installed program's data directory appears with its first record.
     ProfileWriteResult result;
-    result.reason = Gb18030FromLocale(MakeDataDirectory(dataDirectory));
+    result.reason = gb18030FromLocale(makeDataDirectory(dataDirectory));
     if (result.reason.empty()) {
         try {
             result = WriteProfileValue(path, "金额消费记录", "金额消费",
@@ -33,7 +33,7 @@ void SaveRecord(ControlTexts& window, const std::string& dataDirectory) {
         } catch (const std::bad_alloc&) {
             // Taking the notebook's text ran out of memory; what it had taken
             // is freed on the way here, and the file was not touched.
-            result = ProfileWriteFailure(ENOMEM);
+            result = profileWriteFailure(ENOMEM);
         }
     }
     if (result.written) {
@@ -43,7 +43,7 @@ void SaveRecord(ControlTexts& window, const std::string& dataDirectory) {
     // A record that did not reach the file must not look saved: the person
     // may close the window next.
     try {
-        window.ShowMessage("数据保存失败！\r\n" + Gb18030FromUtf8(path) + "\r\n" + result.reason, 0,
+        window.ShowMessage("数据保存失败！\r\n" + gb18030FromUtf8(path) + "\r\n" + result.reason, 0,
                            "错误");
     } catch (const std::bad_alloc&) {
         // Not even the box fits in memory: the save failed, the notebook

@@ -1,7 +1,7 @@
 #pragma once
 // The starting total from 文本.ini and the saved record in 文本.txt, both in
 // the data directory (a path in the file system's encoding, UTF-8; where it
-// lies is the platform's DataDirectory()). The files' format is the profile
+// lies is the platform's dataDirectory()). The files' format is the profile
 // layer's; the window runs these two on its created event and on "保存".
 
 #include <string>

@@ -2,7 +2,7 @@
 
 // Each fetch is an HTTP/1.0 exchange on a QTcpSocket of its own: the route
 // (direct or through the proxy, and the addresses) from RouteFinder, then the
-// request, then the answer framed by FrameHttpAnswer as it arrives. One timer
+// request, then the answer framed by frameHttpAnswer as it arrives. One timer
 // bounds the whole fetch. Everything runs on the thread of the application
 // object; sockets never block it.
 
@@ -151,7 +151,7 @@ void Fetch::onConnected() {
         target = m_url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
         if (target.isEmpty()) target = "/";
     }
-    const std::string request = HttpRequestBytes(target.toStdString(), host.toStdString(),
+    const std::string request = httpRequestBytes(target.toStdString(), host.toStdString(),
                                                   m_client.cookies().cookieHeaderFor(m_url));
     m_sent = true;
     m_socket->write(request.data(), qint64(request.size()));
@@ -166,14 +166,14 @@ void Fetch::take() {
 
 void Fetch::onReadyRead() {
     take();
-    if (FrameHttpAnswer(m_received, false).complete) endHop();
+    if (frameHttpAnswer(m_received, false).complete) endHop();
 }
 
 void Fetch::endHop() {
     if (m_finished) return;
     take();
     const bool outOfTime = !m_limit.isActive();
-    const HttpAnswer answer = FrameHttpAnswer(m_received, true);
+    const HttpAnswer answer = frameHttpAnswer(m_received, true);
     if (answer.status != 0) {
         QList<QByteArray> setCookies;
         for (const HttpHeader& header : answer.headers)

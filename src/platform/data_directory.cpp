@@ -59,7 +59,7 @@ std::string chooseDataDirectory(std::string_view programDirectory, bool programD
     return std::string(programDirectory);
 }
 
-std::string DataDirectory() {
+std::string dataDirectory() {
     static const std::string directory = [] {
         const std::string program = ProgramDirectory();
         const char* xdgDataHome = std::getenv("XDG_DATA_HOME");
@@ -69,7 +69,7 @@ std::string DataDirectory() {
     return directory;
 }
 
-std::string MakeDataDirectory(const std::string& path) {
+std::string makeDataDirectory(const std::string& path) {
     // "" is the root directory, as ProgramDirectory() gives it.
     if (path.empty() || isDirectory(path)) return {};
     // Parents first, one component at a time.

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-// The rule behind DataDirectory(), on what the system reports:
+// The rule behind dataDirectory(), on what the system reports:
 //   ("/home/a/账本", writable, "", "/home/a")         -> "/home/a/账本"
 //   ("/usr/bin", not writable, "", "/home/a")        -> "/home/a/.local/share/lanhe-ledger"
 //   ("/usr/bin", not writable, "/x/data", "/home/a") -> "/x/data/lanhe-ledger"
@@ -23,11 +23,11 @@ std::string chooseDataDirectory(std::string_view programDirectory, bool programD
 // chooseDataDirectory() on ProgramDirectory(), whether this process may
 // create files there, $XDG_DATA_HOME and $HOME (or the password database's
 // home when $HOME is unset). Taken on the first call, the same for the run.
-// The directory may not exist yet: MakeDataDirectory() creates it.
-std::string DataDirectory();
+// The directory may not exist yet: makeDataDirectory() creates it.
+std::string dataDirectory();
 
 // Creates path and any missing parents, each with mode 0700 (the person's
 // files are their own); an existing directory is fine. Returns "" when path
 // is a directory afterwards, else the reason (strerror of the step that
 // failed), for instance when a file stands in the way.
-std::string MakeDataDirectory(const std::string& path);
+std::string makeDataDirectory(const std::string& path);

@@ -47,7 +47,7 @@ std::optional<std::size_t> positiveLength(std::string_view value) {
 
 }  // namespace
 
-std::string HttpRequestBytes(std::string_view target, std::string_view host,
+std::string httpRequestBytes(std::string_view target, std::string_view host,
                              std::string_view cookies) {
     std::string request;
     request.reserve(192 + target.size() + host.size() + cookies.size());
@@ -60,7 +60,7 @@ std::string HttpRequestBytes(std::string_view target, std::string_view host,
     return request;
 }
 
-HttpAnswer FrameHttpAnswer(std::string_view received, bool closed) {
+HttpAnswer frameHttpAnswer(std::string_view received, bool closed) {
     HttpAnswer answer;
     const std::size_t prefix = std::min(received.size(), kStatusLineStart.size());
     if (received.substr(0, prefix) != kStatusLineStart.substr(0, prefix) || received.empty()) {
@@ -110,7 +110,7 @@ HttpAnswer FrameHttpAnswer(std::string_view received, bool closed) {
 
     std::string_view body = received.substr(headEnd);
     std::size_t wanted = kHttpBodyCap;
-    if (const auto length = positiveLength(HttpHeaderValue(answer, "Content-Length")))
+    if (const auto length = positiveLength(httpHeaderValue(answer, "Content-Length")))
         wanted = std::min(wanted, *length);
     answer.body = body.substr(0, wanted);
     answer.complete = closed || answer.body.size() >= wanted;
@@ -118,14 +118,14 @@ HttpAnswer FrameHttpAnswer(std::string_view received, bool closed) {
     const bool redirects = std::find(kRedirectStatuses.begin(), kRedirectStatuses.end(),
                                      answer.status) != kRedirectStatuses.end();
     if (redirects) {
-        answer.location = HttpHeaderValue(answer, "Location");
+        answer.location = httpHeaderValue(answer, "Location");
         // The next address is all a redirection's answer is read for.
         if (!answer.location.empty()) answer.complete = true;
     }
     return answer;
 }
 
-std::string_view HttpHeaderValue(const HttpAnswer& answer, std::string_view name) {
+std::string_view httpHeaderValue(const HttpAnswer& answer, std::string_view name) {
     for (const HttpHeader& header : answer.headers)
         if (equalsIgnoringCase(header.name, name)) return header.value;
     return {};

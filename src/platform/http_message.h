@@ -18,12 +18,12 @@ inline constexpr std::size_t kHttpHeadCap = 64 * 1024;
 // The request for target ("/path?query", or the absolute URL when it goes to
 // a proxy), with host ("host" or "host:port") and the cookies ("a=1; b=2",
 // or "" for none):
-//   HttpRequestBytes("/special/time/", "example.com", "") ->
+//   httpRequestBytes("/special/time/", "example.com", "") ->
 //     "GET /special/time/ HTTP/1.0\r\nHost: example.com\r\n"
 //     "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
 //     "Accept: */*\r\nCache-Control: no-cache\r\nPragma: no-cache\r\n\r\n"
 // A non-empty cookie text adds "Cookie: a=1; b=2\r\n" before the blank line.
-std::string HttpRequestBytes(std::string_view target, std::string_view host,
+std::string httpRequestBytes(std::string_view target, std::string_view host,
                              std::string_view cookies);
 
 struct HttpHeader {
@@ -61,8 +61,8 @@ struct HttpAnswer {
 // first blank line (CR LF or bare LF). Failure cases, all giving an empty
 // body: an answer that closes or outgrows kHttpHeadCap before its head ends,
 // and no bytes at all. A body is cut at kHttpBodyCap bytes.
-HttpAnswer FrameHttpAnswer(std::string_view received, bool closed);
+HttpAnswer frameHttpAnswer(std::string_view received, bool closed);
 
 // The value of the first header of that name, letter case ignored; "" when
 // there is none.
-std::string_view HttpHeaderValue(const HttpAnswer& answer, std::string_view name);
+std::string_view httpHeaderValue(const HttpAnswer& answer, std::string_view name);

@@ -180,13 +180,13 @@ DecodedFile decode(std::string bytes) {
                                          std::pair{kUtf16BeMark, FileEncoding::Utf16Be}}) {
         if (body.starts_with(mark)) {
             body.remove_prefix(mark.size());
-            return {Gb18030FromUtf16(body, encoding == FileEncoding::Utf16Be), encoding, true};
+            return {gb18030FromUtf16(body, encoding == FileEncoding::Utf16Be), encoding, true};
         }
     }
     const bool mark = body.starts_with(kUtf8Mark);
     if (mark) body.remove_prefix(kUtf8Mark.size());
-    if ((mark || !isAscii(body)) && IsValidUtf8(body))
-        return {Gb18030FromUtf8(body), FileEncoding::Utf8, mark};
+    if ((mark || !isAscii(body)) && isValidUtf8(body))
+        return {gb18030FromUtf8(body), FileEncoding::Utf8, mark};
     return {std::move(bytes), FileEncoding::Gb18030, false};
 }
 
@@ -198,12 +198,12 @@ std::string encode(DecodedFile file) {
         case FileEncoding::Gb18030:
             return std::move(file.text);
         case FileEncoding::Utf8:
-            bytes = Utf8FromGb18030(file.text);
+            bytes = utf8FromGb18030(file.text);
             mark = kUtf8Mark;
             break;
         case FileEncoding::Utf16Le:
         case FileEncoding::Utf16Be:
-            bytes = Utf16FromGb18030(file.text, file.encoding == FileEncoding::Utf16Be);
+            bytes = utf16FromGb18030(file.text, file.encoding == FileEncoding::Utf16Be);
             mark = file.encoding == FileEncoding::Utf16Be ? kUtf16BeMark : kUtf16LeMark;
             break;
     }
@@ -285,7 +285,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 ProfileWriteResult failure(int error) {
-    return ProfileWriteFailure(error);
+    return profileWriteFailure(error);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -471,12 +471,12 @@ std::string profileTextWith(std::string_view text, std::string_view section, std
 
 // The reason, in the program's encoding: the system's text for an errno,
 // converted from the locale's encoding, or the program's own.
-ProfileWriteResult ProfileWriteFailure(int error) {
+ProfileWriteResult profileWriteFailure(int error) {
     // "不是普通文件" (not a regular file) in GB18030; this file is also built
     // by clang, whose narrow literals stay UTF-8.
     if (error == kProfileNotRegularFile)
         return {false, error, "\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"};
-    return {false, error, Gb18030FromLocale(std::strerror(error))};
+    return {false, error, gb18030FromLocale(std::strerror(error))};
 }
 
 std::string ReadProfileValue(std::string_view path, std::string_view section, std::string_view key,
@@ -501,7 +501,7 @@ std::string ReadProfileValue(std::string_view path, std::string_view section, st
     // A C text: a zero byte (from a UTF-16 file's U+0000) ends it.
     value.resize(std::min(value.find('\0'), value.size()));
     if (value.size() > kProfileValueLimit)
-        value.resize(WholeCharactersWithin(value, kProfileValueLimit));
+        value.resize(wholeCharactersWithin(value, kProfileValueLimit));
     return value;
 }
 

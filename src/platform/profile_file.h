@@ -126,4 +126,4 @@ ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view sec
 // A failed write's result for error (an errno or kProfileNotRegularFile),
 // with its reason as WriteProfileValue gives it: for a caller whose own step
 // of a save failed, such as taking the value when the memory ran out.
-ProfileWriteResult ProfileWriteFailure(int error);
+ProfileWriteResult profileWriteFailure(int error);

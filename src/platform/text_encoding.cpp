@@ -67,29 +67,29 @@ std::string convert(const Converter& converter, std::string_view input,
 
 }  // namespace
 
-std::string Gb18030FromUtf8(std::string_view utf8) {
+std::string gb18030FromUtf8(std::string_view utf8) {
     thread_local const Converter toGb18030("GB18030", "UTF-8");
     return convert(toGb18030, utf8);
 }
 
-std::string Utf8FromGb18030(std::string_view gb18030) {
+std::string utf8FromGb18030(std::string_view gb18030) {
     thread_local const Converter toUtf8("UTF-8", "GB18030");
     return convert(toUtf8, gb18030);
 }
 
-std::string Gb18030FromLocale(std::string_view text) {
+std::string gb18030FromLocale(std::string_view text) {
     return convert(Converter("GB18030", ::nl_langinfo(CODESET)), text);
 }
 
-std::string Gb18030FromUtf16(std::string_view utf16, bool bigEndian) {
+std::string gb18030FromUtf16(std::string_view utf16, bool bigEndian) {
     return convert(Converter("GB18030", bigEndian ? "UTF-16BE" : "UTF-16LE"), utf16, 2);
 }
 
-std::string Utf16FromGb18030(std::string_view gb18030, bool bigEndian) {
+std::string utf16FromGb18030(std::string_view gb18030, bool bigEndian) {
     return convert(Converter(bigEndian ? "UTF-16BE" : "UTF-16LE", "GB18030"), gb18030);
 }
 
-std::size_t WholeCharactersWithin(std::string_view gb18030, std::size_t limit) {
+std::size_t wholeCharactersWithin(std::string_view gb18030, std::size_t limit) {
     std::size_t pos = 0;
     while (pos < gb18030.size()) {
         const std::size_t end = pos + gb18030CharWidth(gb18030, pos);
@@ -99,7 +99,7 @@ std::size_t WholeCharactersWithin(std::string_view gb18030, std::size_t limit) {
     return pos;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
+bool isValidUtf8(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<std::uint8_t>(bytes[i]);

@@ -41,8 +41,8 @@ class TestRecordStorage : public QObject {
     // and the system's reason, both in the program's encoding.
     QByteArray failureText(int error) const {
         return "数据保存失败！\r\n" +
-               bytes(Gb18030FromUtf8(QFile::encodeName(txtPath()).toStdString())) + "\r\n" +
-               bytes(Gb18030FromUtf8(std::strerror(error)));
+               bytes(gb18030FromUtf8(QFile::encodeName(txtPath()).toStdString())) + "\r\n" +
+               bytes(gb18030FromUtf8(std::strerror(error)));
     }
 
 private slots:

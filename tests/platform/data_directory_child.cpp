@@ -1,4 +1,4 @@
-// A child process for the data directory tests: prints DataDirectory() as
+// A child process for the data directory tests: prints dataDirectory() as
 // this very executable decides it, wherever the test copied it to.
 //
 //   data_directory_child [--as-nobody]
@@ -24,6 +24,6 @@ int main(int argc, char** argv) {
             return 77;
         }
     }
-    std::printf("%s\n", DataDirectory().c_str());
+    std::printf("%s\n", dataDirectory().c_str());
     return 0;
 }

@@ -120,13 +120,13 @@ private slots:
         QTemporaryDir temp;
         QVERIFY(setMode(temp.path(), 0755));
         const QString path = temp.filePath(u"家/.local/share/lanhe-ledger"_qs);
-        QCOMPARE(MakeDataDirectory(QFile::encodeName(path).toStdString()), std::string());
+        QCOMPARE(makeDataDirectory(QFile::encodeName(path).toStdString()), std::string());
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(modeOf(path) & 0777, mode_t(0700));
         QCOMPARE(modeOf(temp.filePath(u"家"_qs)) & 0777, mode_t(0700));
         QCOMPARE(modeOf(temp.path()) & 0777, mode_t(0755));
-        QCOMPARE(MakeDataDirectory(QFile::encodeName(path).toStdString()), std::string());
-        QCOMPARE(MakeDataDirectory(""), std::string());
+        QCOMPARE(makeDataDirectory(QFile::encodeName(path).toStdString()), std::string());
+        QCOMPARE(makeDataDirectory(""), std::string());
     }
 
     void aFileInTheWaySaysWhy_data() {
@@ -143,7 +143,7 @@ private slots:
         QFile made(file);
         QVERIFY(made.open(QIODevice::WriteOnly));
         made.close();
-        QCOMPARE(MakeDataDirectory(QFile::encodeName(file + below).toStdString()),
+        QCOMPARE(makeDataDirectory(QFile::encodeName(file + below).toStdString()),
                  std::string(std::strerror(error)));
         QVERIFY(QFileInfo(file).isFile());
     }

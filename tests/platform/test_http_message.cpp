@@ -44,7 +44,7 @@ private slots:
         QFETCH(std::string, host);
         QFETCH(std::string, cookies);
         QFETCH(std::string, bytes);
-        QCOMPARE(HttpRequestBytes(target, host, cookies), bytes);
+        QCOMPARE(httpRequestBytes(target, host, cookies), bytes);
     }
 
     void framing_data() {
@@ -108,7 +108,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(std::string, body);
         QFETCH(std::string, location);
-        const HttpAnswer answer = FrameHttpAnswer(received, closed);
+        const HttpAnswer answer = frameHttpAnswer(received, closed);
         QCOMPARE(answer.complete, complete);
         QCOMPARE(answer.status, status);
         QCOMPARE(std::string(answer.body), body);
@@ -117,36 +117,36 @@ private slots:
 
     void headersAsSent() {
         const std::string received = head("Set-Cookie: a=1\r\nX-Odd :  v w \r\nno colon") + "b";
-        const HttpAnswer answer = FrameHttpAnswer(received, true);
+        const HttpAnswer answer = frameHttpAnswer(received, true);
         QCOMPARE(answer.headers.size(), 2u);
         QCOMPARE(std::string(answer.headers[0].name), std::string("Set-Cookie"));
         QCOMPARE(std::string(answer.headers[0].value), std::string("a=1"));
-        QCOMPARE(std::string(HttpHeaderValue(answer, "x-odd")), std::string("v w"));
-        QCOMPARE(std::string(HttpHeaderValue(answer, "Location")), std::string());
+        QCOMPARE(std::string(httpHeaderValue(answer, "x-odd")), std::string("v w"));
+        QCOMPARE(std::string(httpHeaderValue(answer, "Location")), std::string());
     }
 
     void caps() {
         // A body past the cap is cut and needs no more reading.
         const std::string endless = head("") + std::string(kHttpBodyCap + 10, 'x');
-        HttpAnswer answer = FrameHttpAnswer(endless, false);
+        HttpAnswer answer = frameHttpAnswer(endless, false);
         QVERIFY(answer.complete);
         QCOMPARE(answer.body.size(), kHttpBodyCap);
         const std::string noStatus(kHttpBodyCap + 10, 'y');
-        answer = FrameHttpAnswer(noStatus, false);
+        answer = frameHttpAnswer(noStatus, false);
         QVERIFY(answer.complete);
         QCOMPARE(answer.body.size(), kHttpBodyCap);
 
         // A head that outgrows its cap gives up without a body.
         const std::string longHead = "HTTP/1.0 200 OK\r\nX: " + std::string(kHttpHeadCap, 'h');
-        answer = FrameHttpAnswer(longHead, false);
+        answer = frameHttpAnswer(longHead, false);
         QVERIFY(answer.complete);
         QCOMPARE(answer.status, 0);
         QVERIFY(answer.body.empty());
-        answer = FrameHttpAnswer(longHead + "\r\n\r\nbody", true);
+        answer = frameHttpAnswer(longHead + "\r\n\r\nbody", true);
         QVERIFY(answer.body.empty());
         // Just inside the cap, the head counts.
         const std::string fits = head("X: " + std::string(kHttpHeadCap - 40, 'h')) + "body";
-        QCOMPARE(std::string(FrameHttpAnswer(fits, true).body), std::string("body"));
+        QCOMPARE(std::string(frameHttpAnswer(fits, true).body), std::string("body"));
     }
 };
 

@@ -21,15 +21,15 @@ private slots:
     void conversions() {
         QFETCH(QByteArray, utf8);
         QFETCH(QByteArray, gb18030);
-        QCOMPARE(QByteArray::fromStdString(Gb18030FromUtf8(utf8.toStdString())), gb18030);
-        QCOMPARE(QByteArray::fromStdString(Utf8FromGb18030(gb18030.toStdString())), utf8);
+        QCOMPARE(QByteArray::fromStdString(gb18030FromUtf8(utf8.toStdString())), gb18030);
+        QCOMPARE(QByteArray::fromStdString(utf8FromGb18030(gb18030.toStdString())), utf8);
     }
 
     void invalidBytesBecomeQuestionMarks() {
-        QCOMPARE(QByteArray::fromStdString(Gb18030FromUtf8("a\xFF"
+        QCOMPARE(QByteArray::fromStdString(gb18030FromUtf8("a\xFF"
                                                            "b")),
                  QByteArray("a?b"));
-        QCOMPARE(QByteArray::fromStdString(Utf8FromGb18030("a\xB3")), QByteArray("a?"));
+        QCOMPARE(QByteArray::fromStdString(utf8FromGb18030("a\xB3")), QByteArray("a?"));
     }
 
     void utf16_data() {
@@ -47,20 +47,20 @@ private slots:
         QFETCH(QByteArray, gb18030);
         QByteArray big = little;
         for (qsizetype i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
-        QCOMPARE(QByteArray::fromStdString(Gb18030FromUtf16(little.toStdString(), false)), gb18030);
-        QCOMPARE(QByteArray::fromStdString(Gb18030FromUtf16(big.toStdString(), true)), gb18030);
-        QCOMPARE(QByteArray::fromStdString(Utf16FromGb18030(gb18030.toStdString(), false)), little);
-        QCOMPARE(QByteArray::fromStdString(Utf16FromGb18030(gb18030.toStdString(), true)), big);
+        QCOMPARE(QByteArray::fromStdString(gb18030FromUtf16(little.toStdString(), false)), gb18030);
+        QCOMPARE(QByteArray::fromStdString(gb18030FromUtf16(big.toStdString(), true)), gb18030);
+        QCOMPARE(QByteArray::fromStdString(utf16FromGb18030(gb18030.toStdString(), false)), little);
+        QCOMPARE(QByteArray::fromStdString(utf16FromGb18030(gb18030.toStdString(), true)), big);
     }
 
     // An unpaired surrogate is one "?" and the walk stays on its units.
     void invalidUtf16() {
-        QCOMPARE(QByteArray::fromStdString(Gb18030FromUtf16(std::string("\x00\xDC"
+        QCOMPARE(QByteArray::fromStdString(gb18030FromUtf16(std::string("\x00\xDC"
                                                                         "a\0",
                                                                         4),
                                                             false)),
                  QByteArray("?a"));
-        QCOMPARE(QByteArray::fromStdString(Gb18030FromUtf16(std::string("a\0b", 3), false)),
+        QCOMPARE(QByteArray::fromStdString(gb18030FromUtf16(std::string("a\0b", 3), false)),
                  QByteArray("a?"));
     }
 
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(int, limit);
         QFETCH(int, length);
-        QCOMPARE(WholeCharactersWithin(text.toStdString(), static_cast<std::size_t>(limit)),
+        QCOMPARE(::wholeCharactersWithin(text.toStdString(), static_cast<std::size_t>(limit)),
                  static_cast<std::size_t>(length));
     }
 
@@ -108,7 +108,7 @@ private slots:
     void validUtf8() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, valid);
-        QCOMPARE(IsValidUtf8(bytes.toStdString()), valid);
+        QCOMPARE(isValidUtf8(bytes.toStdString()), valid);
     }
 };
 
