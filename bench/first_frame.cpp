@@ -1,16 +1,27 @@
 // Starts a program and watches it from outside, as an X client: the time from
-// exec to its top-level window mapped, and to the first frame painted into it;
-// then, after an optional hold and idle period, its peak resident memory and
-// CPU use; then closes it the way the close button does (WM_DELETE_WINDOW).
+// exec to its top-level window mapped, and to the first frame painted into it,
+// with the CPU time its threads had used by then and the time they had waited
+// for a CPU; then, after an optional hold and idle period, its peak resident
+// memory and CPU use; then closes it the way the close button does
+// (WM_DELETE_WINDOW).
 //
-//   first_frame [--hold-ms N] [--idle-seconds S] -- program [args...]
-//   -> map_ms=41.2 frame_ms=63.0 size=634x484 hwm_kb=61234 cpu_percent=0.0412
-//      wakeups_per_s=3.10 exit=0
+//   first_frame [--hold-ms N] [--idle-seconds S] [--limit-seconds L]
+//               -- program [args...]
+//   -> map_ms=41.2 frame_ms=63.0 frame_cpu_ms=38.1 frame_wait_ms=4.2
+//      size=634x484 hwm_kb=61234 cpu_percent=0.0412 wakeups_per_s=3.10 exit=0
 //
 // "Painted" is the first moment the window's pixels are not of one colour:
 // Xvfb runs with a black root and no window manager or compositor, so a window
 // holds nothing until its client has drawn a frame into it. MapNotify and
-// Expose only say that the server wants a frame, not that one has come.
+// Expose only say that the server wants a frame, not that one has come. Only a
+// window whose _NET_WM_PID is the program's counts: another client of the
+// same display must not be measured, nor closed.
+//
+// The program runs in a process group of its own with its standard output on
+// this tool's standard error, so that it never holds the caller's pipe; it
+// ends with this tool whatever the way: a failure, SIGTERM or SIGINT, or the
+// time limit (default: 60 s plus the hold and idle periods), which also ends
+// a wait for the X server that never returns.
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
@@ -39,9 +50,36 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The watched program's process group, once it runs; read by the signal
+// handler.
+volatile sig_atomic_t g_child = 0;
+
+// Kills the program and whatever it started, and reaps it without waiting
+// for one that the kernel cannot end at once.
+void endChild() {
+    const pid_t child = g_child;
+    if (child <= 0) return;
+    kill(-child, SIGKILL);
+    for (int i = 0; i < 200 && waitpid(child, nullptr, WNOHANG) == 0; ++i) usleep(10000);
+    g_child = 0;
+}
+
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "first_frame: %s\n", what);
+    endChild();
     std::exit(2);
+}
+
+// SIGALRM (the time limit), SIGTERM, SIGINT, SIGHUP: only async-signal-safe
+// calls, and no wait for the program.
+void onSignal(int signal) {
+    const pid_t child = g_child;
+    if (child > 0) kill(-child, SIGKILL);
+    const char* text = signal == SIGALRM ? "first_frame: time limit reached, program killed\n"
+                                         : "first_frame: stopped, program killed\n";
+    const ssize_t written = write(STDERR_FILENO, text, std::strlen(text));
+    static_cast<void>(written);
+    _exit(3);
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -121,22 +159,58 @@ long long contextSwitches(pid_t pid) {
     return std::llround(schedSum(pid, "nr_switches"));
 }
 
+// Milliseconds that all the process's threads have run, and have waited
+// runnable for a CPU: the first two fields of each /proc/<pid>/task/*/schedstat
+// (nanoseconds). The rest of the time to a frame is spent waiting for
+// something else: the X server, the disk, a lock.
+struct CpuUse {
+    double runMs = -1, waitMs = -1;
+};
+CpuUse cpuUse(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* directory = opendir(tasks.c_str());
+    if (!directory) return {};
+    CpuUse use{0, 0};
+    while (const dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') continue;
+        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+        double run = 0, wait = 0;
+        if (in >> run >> wait) {
+            use.runMs += run / 1e6;
+            use.waitMs += wait / 1e6;
+        }
+    }
+    closedir(directory);
+    return use;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int holdMs = 0;
     double idleSeconds = 0;
+    int limitSeconds = 0;
     int at = 1;
     for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
         if (std::strcmp(argv[at], "--hold-ms") == 0 && at + 1 < argc)
             holdMs = std::atoi(argv[++at]);
         else if (std::strcmp(argv[at], "--idle-seconds") == 0 && at + 1 < argc)
             idleSeconds = std::atof(argv[++at]);
+        else if (std::strcmp(argv[at], "--limit-seconds") == 0 && at + 1 < argc)
+            limitSeconds = std::atoi(argv[++at]);
         else
-            fail("usage: first_frame [--hold-ms N] [--idle-seconds S] -- program [args...]");
+            fail("usage: first_frame [--hold-ms N] [--idle-seconds S] [--limit-seconds L] -- "
+                 "program [args...]");
     }
     if (at + 1 >= argc) fail("no program given");
     char** program = argv + at + 1;
+    if (limitSeconds <= 0) limitSeconds = 60 + holdMs / 1000 + static_cast<int>(idleSeconds);
+
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGALRM, SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    alarm(static_cast<unsigned>(limitSeconds));
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) fail("cannot connect to the X server");
@@ -147,13 +221,25 @@ int main(int argc, char** argv) {
     const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
     const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
 
+    // The signals stay blocked until the child is known, so that the handler
+    // never misses a child that is already running.
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (int signal : {SIGALRM, SIGTERM, SIGINT, SIGHUP}) sigaddset(&blocked, signal);
+    sigprocmask(SIG_BLOCK, &blocked, &previous);
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child < 0) fail("cannot fork");
     if (child == 0) {
+        setpgid(0, 0);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
         execvp(program[0], program);
         std::_Exit(127);
     }
+    setpgid(child, child);
+    g_child = child;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 
     // Wait for the child's top-level window to be mapped.
     xcb_window_t window = 0;
@@ -173,7 +259,7 @@ int main(int argc, char** argv) {
             const double seenMs = msSince(start);
             auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
             const std::optional<std::uint32_t> pid = windowPid(c, map->window, netWmPid);
-            if (!map->override_redirect && (!pid || *pid == static_cast<std::uint32_t>(child))) {
+            if (!map->override_redirect && pid == static_cast<std::uint32_t>(child)) {
                 window = map->window;
                 mapMs = seenMs;
             }
@@ -192,6 +278,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     const double frameMs = msSince(start);
+    const CpuUse frameUse = cpuUse(child);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
     double cpuPercent = -1, wakeupsPerSecond = -1;
@@ -218,21 +305,26 @@ int main(int argc, char** argv) {
     xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     xcb_flush(c);
 
-    int status = 0, exitCode = -9;
+    // The program is left unreaped (WNOWAIT) until its group has been
+    // killed, so that whatever it left behind goes with it and its group's
+    // number cannot have passed to another process meanwhile.
+    int exitCode = -9;
     const Clock::time_point closing = Clock::now();
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (msSince(closing) > 5000) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+    siginfo_t ended{};
+    while (msSince(closing) < 5000) {
+        ended.si_pid = 0;
+        if (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == child)
             break;
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (WIFEXITED(status)) exitCode = WEXITSTATUS(status);
+    if (ended.si_pid == child && ended.si_code == CLD_EXITED) exitCode = ended.si_status;
+    endChild();
     std::printf(
-        "map_ms=%.1f frame_ms=%.1f size=%dx%d hwm_kb=%ld cpu_percent=%.4f wakeups_per_s=%.2f "
-        "exit=%d\n",
-        mapMs, frameMs, width, height, hwmKb, cpuPercent, wakeupsPerSecond, exitCode);
+        "map_ms=%.1f frame_ms=%.1f frame_cpu_ms=%.1f frame_wait_ms=%.1f size=%dx%d hwm_kb=%ld "
+        "cpu_percent=%.4f wakeups_per_s=%.2f exit=%d\n",
+        mapMs, frameMs, frameUse.runMs, frameUse.waitMs, width, height, hwmKb, cpuPercent,
+        wakeupsPerSecond, exitCode);
     xcb_disconnect(c);
     return exitCode == 0 ? 0 : 1;
 }
