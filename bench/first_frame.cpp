@@ -8,7 +8,8 @@
 //   first_frame [--hold-ms N] [--idle-seconds S] [--limit-seconds L]
 //               -- program [args...]
 //   -> map_ms=41.2 frame_ms=63.0 frame_cpu_ms=38.1 frame_wait_ms=4.2
-//      size=634x484 hwm_kb=61234 cpu_percent=0.0412 wakeups_per_s=3.10 exit=0
+//      size=634x484 hwm_kb=61234 cpu_percent=0.0412 wakeups_per_s=3.10
+//      preemptions_per_s=0.40 exit=0
 //
 // "Painted" is the first moment the window's pixels are not of one colour:
 // Xvfb runs with a black root and no window manager or compositor, so a window
@@ -153,10 +154,16 @@ long long cpuNanoseconds(pid_t pid) {
     return std::llround(schedSum(pid, "se.sum_exec_runtime") * 1e6);
 }
 
-// Context switches of all the process's threads (nr_switches): each is a
-// wake-up of a thread of the program, or a stop of one that was running.
-long long contextSwitches(pid_t pid) {
-    return std::llround(schedSum(pid, "nr_switches"));
+// Wake-ups of all the process's threads: nr_voluntary_switches counts each
+// time a thread went to sleep, and so each time it was woken again. A thread
+// that the scheduler stopped while it ran (nr_involuntary_switches: another
+// process woke on its CPU, such as the local time page answering) has not
+// woken up; those are counted apart.
+long long wakeups(pid_t pid) {
+    return std::llround(schedSum(pid, "nr_voluntary_switches"));
+}
+long long preemptions(pid_t pid) {
+    return std::llround(schedSum(pid, "nr_involuntary_switches"));
 }
 
 // Milliseconds that all the process's threads have run, and have waited
@@ -281,17 +288,18 @@ int main(int argc, char** argv) {
     const CpuUse frameUse = cpuUse(child);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-    double cpuPercent = -1, wakeupsPerSecond = -1;
+    double cpuPercent = -1, wakeupsPerSecond = -1, preemptionsPerSecond = -1;
     if (idleSeconds > 0) {
         const long long cpu0 = cpuNanoseconds(child);
-        const long long switches0 = contextSwitches(child);
+        const long long wakeups0 = wakeups(child), preemptions0 = preemptions(child);
         const Clock::time_point idleStart = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(idleSeconds));
         const long long cpu1 = cpuNanoseconds(child);
-        const long long switches1 = contextSwitches(child);
+        const long long wakeups1 = wakeups(child), preemptions1 = preemptions(child);
         const double idleMs = msSince(idleStart);
         cpuPercent = 100.0 * static_cast<double>(cpu1 - cpu0) / 1e6 / idleMs;
-        wakeupsPerSecond = static_cast<double>(switches1 - switches0) / (idleMs / 1000);
+        wakeupsPerSecond = static_cast<double>(wakeups1 - wakeups0) / (idleMs / 1000);
+        preemptionsPerSecond = static_cast<double>(preemptions1 - preemptions0) / (idleMs / 1000);
     }
     const long hwmKb = statusKb(child, "VmHWM");
 
@@ -322,9 +330,9 @@ int main(int argc, char** argv) {
     endChild();
     std::printf(
         "map_ms=%.1f frame_ms=%.1f frame_cpu_ms=%.1f frame_wait_ms=%.1f size=%dx%d hwm_kb=%ld "
-        "cpu_percent=%.4f wakeups_per_s=%.2f exit=%d\n",
+        "cpu_percent=%.4f wakeups_per_s=%.2f preemptions_per_s=%.2f exit=%d\n",
         mapMs, frameMs, frameUse.runMs, frameUse.waitMs, width, height, hwmKb, cpuPercent,
-        wakeupsPerSecond, exitCode);
+        wakeupsPerSecond, preemptionsPerSecond, exitCode);
     xcb_disconnect(c);
     return exitCode == 0 ? 0 : 1;
 }
