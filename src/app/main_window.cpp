@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QIcon>
 #include <QScreen>
 #include <QTimer>
@@ -31,15 +32,9 @@ QFont interfaceFont() {
 }
 
 QIcon applicationIcon() {
-    // QIcon::addFile decodes each PNG at once, about a tenth of the work
-    // before the window's first frame; the application and its window share
-    // one decoded copy.
-    static const QIcon icon = [] {
-        QIcon sizes;
-        for (int size : {16, 32, 48, 64, 128, 256})
-            sizes.addFile(u":/lanhe-ledger-%1.png"_qs.arg(size), QSize(size, size));
-        return sizes;
-    }();
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(u":/lanhe-ledger-%1.png"_qs.arg(size), QSize(size, size));
     return icon;
 }
 
@@ -58,7 +53,10 @@ QIcon applicationIcon() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(qtText(settings.title));
-    setWindowIcon(applicationIcon());
+    // QIcon::addFile decodes each PNG at once, about a tenth of the work
+    // before the first frame: a window of an application that has its icon
+    // shows that one (QWindow falls back to it) instead of decoding its own.
+    if (QApplication::windowIcon().isNull()) setWindowIcon(applicationIcon());
     setFont(interfaceFont());
     // Without a frame the client area is the whole window; fitFrame() takes
     // the frame off once the window manager has given one.
