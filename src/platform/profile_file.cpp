@@ -155,13 +155,6 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
-bool isAscii(std::string_view bytes) {
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
 enum class FileEncoding { Gb18030, Utf8, Utf16Le, Utf16Be };
 
 // A file's text in GB18030 and how to give its bytes back.
@@ -185,7 +178,7 @@ DecodedFile decode(std::string bytes) {
     }
     const bool mark = body.starts_with(kUtf8Mark);
     if (mark) body.remove_prefix(kUtf8Mark.size());
-    if ((mark || !isAscii(body)) && isValidUtf8(body))
+    if ((mark || std::ranges::any_of(body, isLeadByte)) && isValidUtf8(body))
         return {gb18030FromUtf8(body), FileEncoding::Utf8, mark};
     return {std::move(bytes), FileEncoding::Gb18030, false};
 }
@@ -282,10 +275,6 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return true;
-}
-
-ProfileWriteResult failure(int error) {
-    return profileWriteFailure(error);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -388,20 +377,20 @@ ProfileWriteResult replaceFile(const std::string& path, std::string_view bytes,
                                const struct stat* old) {
     removeStaleTemporaries(path);
     TemporaryFile temporary;
-    if (!temporary.createBeside(path)) return failure(errno);
+    if (!temporary.createBeside(path)) return profileWriteFailure(errno);
     const int fd = temporary.fd();
     if (old) {
         // The owner first: a change of owner clears the set-id bits.
         struct stat made {};
-        if (::fstat(fd, &made) != 0) return failure(errno);
+        if (::fstat(fd, &made) != 0) return profileWriteFailure(errno);
         if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
             ::fchown(fd, old->st_uid, old->st_gid) != 0)
-            return failure(errno);
-        if (::fchmod(fd, old->st_mode & 07777) != 0) return failure(errno);
+            return profileWriteFailure(errno);
+        if (::fchmod(fd, old->st_mode & 07777) != 0) return profileWriteFailure(errno);
     }
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) return failure(errno);
-    if (!temporary.close()) return failure(errno);
-    if (!temporary.renameTo(path)) return failure(errno);
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) return profileWriteFailure(errno);
+    if (!temporary.close()) return profileWriteFailure(errno);
+    if (!temporary.renameTo(path)) return profileWriteFailure(errno);
     // The rename is done; a directory that cannot be synced does not undo it.
     const int directory = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
@@ -514,23 +503,24 @@ ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view sec
     value = cText(value);
     try {
         const SaveTarget target = saveTarget(std::string(path));
-        if (target.error != 0) return failure(target.error);
+        if (target.error != 0) return profileWriteFailure(target.error);
         FileRead old = readRegularFile(target.path);
         // Only a missing file is made anew, and not at the end of a link.
-        if (!old.ok && (old.error != ENOENT || target.throughLink)) return failure(old.error);
+        if (!old.ok && (old.error != ENOENT || target.throughLink))
+            return profileWriteFailure(old.error);
         // The file is replaced by a rename, which asks only the directory; a
         // file its owner made read-only is refused as a write into it would be.
         if (old.ok && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
-            return failure(errno);
+            return profileWriteFailure(errno);
 
         DecodedFile file = decode(std::move(old.bytes));
         file.text = profileTextWith(file.text, section, key, value);
         const std::string bytes = encode(std::move(file));
-        if (bytes.size() > kProfileFileLimit) return failure(EFBIG);
+        if (bytes.size() > kProfileFileLimit) return profileWriteFailure(EFBIG);
         return replaceFile(target.path, bytes, old.ok ? &old.info : nullptr);
     } catch (const std::bad_alloc&) {
         // Whatever was built is freed on the way here, and the temporary file
         // removed; the old file was not touched.
-        return failure(ENOMEM);
+        return profileWriteFailure(ENOMEM);
     }
 }

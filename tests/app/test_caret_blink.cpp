@@ -53,7 +53,8 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!limit->blinking(), 3000);
         QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);
-        QTest::qWait(200);  // the repaint that shows the steady caret
+        // The repaint that shows the steady caret, with room for a slow machine.
+        QTest::qWait(500);
         QCOMPARE(paintsOver(box, 1500), 0);
 
         // A key brings the blink back at once; idle again, it stops again.
