@@ -24,6 +24,8 @@ namespace {
 constexpr int kMaxRedirects = 5;
 // Enough for the longest head and body the framing takes.
 constexpr std::size_t kMaxReceived = kHttpHeadCap + kHttpBodyCap;
+// What a socket holds between two reads.
+constexpr qint64 kSocketBufferBytes = 64 * 1024;
 
 // Completions not yet delivered, counted for httpClientIdle.
 int g_pendingDeliveries = 0;
@@ -126,6 +128,10 @@ void Fetch::connectNext() {
     m_socket = new QTcpSocket(this);
     // The route already says whether a proxy is in the way.
     m_socket->setProxy(QNetworkProxy::NoProxy);
+    // Qt reads whatever the system has for the socket unless told otherwise,
+    // so a page that sends without end would grow the buffer by megabytes
+    // between two reads; the answer is taken a buffer at a time instead.
+    m_socket->setReadBufferSize(kSocketBufferBytes);
     connect(m_socket, &QTcpSocket::connected, this, [this] { onConnected(); });
     connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
     // An address that cannot be reached leaves the next one to try; once
