@@ -6,13 +6,17 @@
 // judging the numbers is left to them.
 
 #include <dirent.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <fstream>
 #include <string>
 
-// VmRSS in KiB; -1 when /proc cannot be read.
+// VmRSS in KiB, once the heap has given back the memory freed so far; -1
+// when /proc cannot be read. Without the trim, what malloc keeps for reuse
+// after a megabyte's answer has come and gone reads as growth.
 inline long residentKiB() {
+    ::malloc_trim(0);
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
