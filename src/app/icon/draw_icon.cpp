@@ -1,7 +1,10 @@
 // Draws the application icon: the character 账 in white on a blue rounded
 // square above a red bar, on a 64-unit grid. Writes the scalable SVG (the
 // character as an outline, so no font is needed to show it) and a PNG for
-// each hicolor size, all from the same shapes. Run by draw-icon.
+// each hicolor size from 32 up, all from the same shapes. The menu and title
+// bar sizes (16, 22, 24) are drawn on their own pixel grid instead: a scaled
+// outline blurs there, so the character is the font's hand-made bitmap of
+// that size and the square and bar fall on whole pixels. Run by draw-icon.
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -75,6 +78,67 @@ void writeSvg(const QString& fileName, const QPainterPath& glyph) {
         << "</svg>\n";
 }
 
+// A small size's layout, in its own pixels: the square (inset by margin,
+// corners of radius), the bitmap glyph's pixel size and the row its ink
+// starts at, and the bar's top row, height and side margin.
+struct PixelLayout {
+    int size;
+    int margin;
+    int radius;
+    int glyphPixels;
+    int glyphTop;
+    int barTop;
+    int barHeight;
+    int barInset;
+};
+
+constexpr PixelLayout kPixelLayouts[] = {
+    {16, 0, 3, 12, 2, 14, 1, 3},
+    {22, 1, 4, 15, 3, 19, 1, 4},
+    {24, 1, 4, 16, 3, 20, 2, 5},
+};
+
+// The character as the bitmap face draws it at pixelSize, white on
+// transparent, cut to its ink.
+QImage bitmapGlyph(const QString& family, int pixelSize) {
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoAntialias);
+    QImage canvas(pixelSize * 2, pixelSize * 2, QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(canvas.rect(), Qt::AlignCenter, u"账"_qs);
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(canvas.pixel(x, y)) != 0) ink |= QRect(x, y, 1, 1);
+    return canvas.copy(ink);
+}
+
+void writePixelPng(const QString& fileName, const PixelLayout& layout, const QString& family) {
+    const int size = layout.size;
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int side = size - 2 * layout.margin;
+    QPainterPath square;
+    square.addRoundedRect(QRectF(layout.margin, layout.margin, side, side), layout.radius,
+                          layout.radius);
+    painter.fillPath(square, kBlue);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(layout.margin + layout.barInset, layout.barTop, side - 2 * layout.barInset,
+                     layout.barHeight, kRed);
+    const QImage glyph = bitmapGlyph(family, layout.glyphPixels);
+    if (layout.glyphTop + glyph.height() > layout.barTop) std::exit(1);
+    painter.drawImage((size - glyph.width()) / 2, layout.glyphTop, glyph);
+    painter.end();
+    if (!image.save(fileName)) std::exit(1);
+}
+
 void writePng(const QString& fileName, int size, const QPainterPath& glyph) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -90,18 +154,21 @@ void writePng(const QString& fileName, int size, const QPainterPath& glyph) {
 
 }  // namespace
 
-//   draw_icon FAMILY OUTPUT_DIRECTORY
+//   draw_icon OUTLINE_FAMILY BITMAP_FAMILY OUTPUT_DIRECTORY
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: draw_icon FAMILY OUTPUT_DIRECTORY\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: draw_icon OUTLINE_FAMILY BITMAP_FAMILY OUTPUT_DIRECTORY\n");
         return 2;
     }
     const QString family = QString::fromLocal8Bit(argv[1]);
-    const QString directory = QString::fromLocal8Bit(argv[2]);
+    const QString bitmapFamily = QString::fromLocal8Bit(argv[2]);
+    const QString directory = QString::fromLocal8Bit(argv[3]);
     const QPainterPath glyph = character(family);
+    const auto pngName = [&](int size) { return directory + u"/lanhe-ledger-%1.png"_qs.arg(size); };
     writeSvg(directory + u"/lanhe-ledger.svg"_qs, glyph);
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        writePng(directory + u"/lanhe-ledger-%1.png"_qs.arg(size), size, glyph);
+    for (const PixelLayout& layout : kPixelLayouts)
+        writePixelPng(pngName(layout.size), layout, bitmapFamily);
+    for (int size : {32, 48, 64, 128, 256}) writePng(pngName(size), size, glyph);
     return 0;
 }
