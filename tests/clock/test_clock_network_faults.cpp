@@ -272,7 +272,7 @@ private slots:
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer clock;
         clock.start();
-        child.start(QCoreApplication::applicationFilePath(),
+        child.start(QFile::decodeName(ProgramPathBeforeNamespace().c_str()),
                     {u"--window"_qs, directory.path(), host, QString::number(periodMs),
                      QString::number(runMs), QString::number(pageMayAnswer)});
         QVERIFY(child.waitForStarted(5000));

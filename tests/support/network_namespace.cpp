@@ -45,9 +45,22 @@ std::string bringLoopbackUp() {
     return failure;
 }
 
+std::string readOwnExecutable() {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    return length > 0 && std::size_t(length) < sizeof path ? std::string(path, length)
+                                                           : std::string();
+}
+
 }  // namespace
 
+const std::string& ProgramPathBeforeNamespace() {
+    static const std::string path = readOwnExecutable();
+    return path;
+}
+
 std::string EnterNetworkNamespace() {
+    ProgramPathBeforeNamespace();
     if (::geteuid() != 0) return "needs root to make a network namespace";
     if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0)
         return errorText("unshare(CLONE_NEWNET | CLONE_NEWNS)");
