@@ -6,21 +6,32 @@ JOBS ?= $(shell nproc)
 OWNED := bash scripts/as-checkout-owner
 SOAK_RUNS ?= 20
 
+# The package sets (scripts/install-deps) a target needs, all asked for in
+# one call, so that a normal user gets one line listing every package
+# missing. A target's value holds for its prerequisites too: `make package`
+# installs `run package` where `program` starts, and `make package-check`
+# adds its own set to those.
+run: DEPS = run $(if $(DISPLAY)$(WAYLAND_DISPLAY),,headless)
+suite test soak: DEPS = run test
+asan bench: DEPS = run test tools
+fuzz fuzz-smoke: DEPS = run tools
+package: DEPS = run package $(CHECK_DEPS)
+package-check: CHECK_DEPS = package-check
+
 .PHONY: run test program suite soak asan bench clean fuzz fuzz-smoke package package-check
 
 # The program alone: the packages to build and run it, and its one target.
 program:
-	@bash scripts/install-deps run
+	@bash scripts/install-deps $(or $(DEPS),run)
 	$(OWNED) cmake --preset release -DBUILD_TESTING=OFF
 	$(OWNED) cmake --build --preset release -j $(JOBS) --target lanhe-ledger
 
 run: program
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then bash scripts/install-deps headless; fi
 	@$(OWNED) bash scripts/run-program build/bin/lanhe-ledger build/window.png
 
 # Everything the suite runs.
 suite:
-	@bash scripts/install-deps run test
+	@bash scripts/install-deps $(DEPS)
 	$(OWNED) cmake --preset release -DBUILD_TESTING=ON
 	$(OWNED) cmake --build --preset release -j $(JOBS)
 
@@ -32,7 +43,7 @@ soak: suite
 	$(OWNED) bash scripts/soak $(SOAK_RUNS)
 
 asan:
-	@bash scripts/install-deps run test tools
+	@bash scripts/install-deps $(DEPS)
 	$(OWNED) cmake --preset asan
 	$(OWNED) cmake --build --preset asan -j $(JOBS)
 	$(OWNED) ctest --preset asan -j $(JOBS) --no-tests=error
@@ -40,7 +51,7 @@ asan:
 # Figures against a bare Qt window and the C library, written into
 # docs/performance.md (see bench/run).
 bench:
-	@bash scripts/install-deps run test tools
+	@bash scripts/install-deps $(DEPS)
 	$(OWNED) cmake -S bench -B build-bench -DCMAKE_BUILD_TYPE=Release
 	$(OWNED) cmake --build build-bench -j $(JOBS)
 	$(OWNED) bash bench/run build-bench --write
@@ -48,7 +59,6 @@ bench:
 # The Debian package of the program, build/lanhe-ledger_<version>_amd64.deb
 # (cpack builds what the install rules need first).
 package: program
-	@bash scripts/install-deps package
 	$(OWNED) cpack --config build/CPackConfig.cmake -B build -G DEB
 
 # The package as Debian and a new user meet it: lintian, then a fresh
@@ -67,8 +77,8 @@ clean:
 # build-fuzz/ and runs each for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
 fuzz:
-	@bash scripts/install-deps run tools
+	@bash scripts/install-deps $(DEPS)
 	$(OWNED) env JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
 fuzz-smoke:
-	@bash scripts/install-deps run tools
+	@bash scripts/install-deps $(DEPS)
 	$(OWNED) env JOBS=$(JOBS) bash scripts/fuzz 10
