@@ -6,18 +6,10 @@
 # as a label: "总金额：3000".
 #   screen_reader.sh PROGRAM
 set -euo pipefail
-# The clock asks a public host: a network namespace of its own (where the
-# test may make one) or a proxy on a closed loopback port keeps it home.
-if [ -z "${IN_OWN_NETNS:-}" ] && unshare -n true 2>/dev/null; then
-  IN_OWN_NETNS=1 exec unshare -n bash "$0" "$@"
-fi
-export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 all_proxy=http://127.0.0.1:9
 here=$(cd "$(dirname "$0")" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cp "$(realpath "$1")" "$scratch/"
+source "$here/program_sandbox.sh"
 printf '[保存]\r\n数据=3000\r\n' | iconv -f UTF-8 -t GB18030 > "$scratch/文本.ini"
-export PROGRAM=$scratch/$(basename "$1") WALKER=$here/screen_reader_names.py HOME=$scratch
+export WALKER=$here/screen_reader_names.py
 export XDG_RUNTIME_DIR=$scratch
 unset QT_QPA_PLATFORM
 

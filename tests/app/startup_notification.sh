@@ -7,18 +7,8 @@
 # hands the XDG_ACTIVATION_TOKEN to the compositor instead.)
 #   startup_notification.sh PROGRAM
 set -euo pipefail
-# The clock asks a public host: a network namespace of its own (where the
-# test may make one) or a proxy on a closed loopback port keeps it home.
-if [ -z "${IN_OWN_NETNS:-}" ] && unshare -n true 2>/dev/null; then
-  IN_OWN_NETNS=1 exec unshare -n bash "$0" "$@"
-fi
-export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 all_proxy=http://127.0.0.1:9
-program=$(realpath "$1")
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-# Its own writable directory, so nothing lands beside the build.
-cp "$program" "$scratch/"
-export PROGRAM=$scratch/$(basename "$program") HOME=$scratch SCRATCH=$scratch
+source "$(dirname "$0")/program_sandbox.sh"
+export SCRATCH=$scratch
 
 for id in "" lanhe-ledger-test_TIME1234; do
   ID=$id xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
