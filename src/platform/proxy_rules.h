@@ -59,8 +59,9 @@ ProxyAddress parseProxy(std::string_view text);
 bool noProxyMatches(std::string_view noProxy, std::string_view host, std::uint16_t port);
 
 // The environment's proxy for http://host:port, as curl takes it: http_proxy
-// (lower case only, as curl reads it; HTTP_PROXY is ignored), else
-// all_proxy, else ALL_PROXY, each passed over when empty. no_proxy (else
+// (lower case only, as curl reads it), else all_proxy, else ALL_PROXY, each
+// passed over when empty. HTTP_PROXY alone names no proxy here; libproxy,
+// asked then, reads it itself. no_proxy (else
 // NO_PROXY) matching the host gives Direct, whether or not a proxy is named.
 // variable returns a variable's value, or nullptr when it is not set.
 //   http_proxy=127.0.0.1:3128                   -> {Http, "127.0.0.1", 3128}
