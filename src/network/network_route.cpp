@@ -20,6 +20,8 @@ constexpr std::chrono::seconds kKeepNoWay{10};
 // Routes of this many hosts are kept; a redirection chain names a few.
 constexpr std::size_t kKeptRoutes = 8;
 
+// The addresses of a name or of an address literal, in the order the system
+// prefers them, each once.
 std::vector<NetworkAddress> addressesOf(const std::string& name) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -30,15 +32,17 @@ std::vector<NetworkAddress> addressesOf(const std::string& name) {
     std::vector<NetworkAddress> addresses;
     if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) return addresses;
     for (const addrinfo* a = found; a; a = a->ai_next) {
-        if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        if ((a->ai_family != AF_INET && a->ai_family != AF_INET6) ||
+            a->ai_addrlen > sizeof(sockaddr_storage))
+            continue;
         NetworkAddress address;
         std::memcpy(&address.address, a->ai_addr, a->ai_addrlen);
         address.length = a->ai_addrlen;
-        const bool known = std::any_of(addresses.begin(), addresses.end(), [&](const auto& b) {
-            return b.length == address.length &&
-                   std::memcmp(&b.address, &address.address, address.length) == 0;
+        const bool seen = std::any_of(addresses.begin(), addresses.end(), [&](const auto& kept) {
+            return kept.length == address.length &&
+                   std::memcmp(&kept.address, &address.address, address.length) == 0;
         });
-        if (!known) addresses.push_back(address);
+        if (!seen) addresses.push_back(address);
     }
     ::freeaddrinfo(found);
     return addresses;

@@ -8,7 +8,6 @@
 // answer comes back through the event loop. Connecting is left to the HTTP
 // client.
 
-#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <QObject>
