@@ -194,9 +194,10 @@ private slots:
         if (!m_dns) QSKIP(("no network namespace: " + g_noNamespace).c_str());
         const QUrl url(u"http://offline.lan/special/time/"_qs);  // NXDOMAIN
         RouteFinder finder;
+        QVERIFY(findRoute(finder, url));
+        // The answer came after the finder kept it.
         QElapsedTimer sinceFirst;
         sinceFirst.start();
-        QVERIFY(findRoute(finder, url));
         const qsizetype asked = timesAsked(*m_dns, "offline.lan");
         QVERIFY(asked > 0);
         // Three more ticks of the clock within the ten seconds: no lookup.
