@@ -7,6 +7,7 @@
 // object; sockets never block it.
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
@@ -66,7 +67,7 @@ private:
     HttpDone m_done;
     QTimer m_limit;
     NetworkRoute m_route;
-    qsizetype m_nextAddress = 0;
+    std::size_t m_nextAddress = 0;
     QTcpSocket* m_socket = nullptr;
     std::string m_received;
     int m_redirects = 0;
@@ -124,7 +125,9 @@ void Fetch::dropSocket() {
 
 void Fetch::connectNext() {
     dropSocket();
-    if (m_nextAddress >= m_route.addresses.size()) return finish({});
+    // This client speaks no SOCKS: a route through a SOCKS proxy ends here.
+    const bool spoken = m_route.kind == RouteKind::Direct || m_route.kind == RouteKind::HttpProxy;
+    if (!spoken || m_nextAddress >= m_route.addresses.size()) return finish({});
     m_socket = new QTcpSocket(this);
     // The route already says whether a proxy is in the way.
     m_socket->setProxy(QNetworkProxy::NoProxy);
@@ -144,14 +147,16 @@ void Fetch::connectNext() {
     });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { endHop(); });
     m_sent = false;
-    m_socket->connectToHost(m_route.addresses[m_nextAddress++], m_route.port);
+    const NetworkAddress& address = m_route.addresses[m_nextAddress++];
+    m_socket->connectToHost(QHostAddress(reinterpret_cast<const sockaddr*>(&address.address)),
+                            m_route.port);
 }
 
 void Fetch::onConnected() {
     const QUrl authority = m_url.adjusted(QUrl::RemoveUserInfo);
     const QByteArray host = authority.authority(QUrl::FullyEncoded).toLatin1();
     QByteArray target;
-    if (m_route.viaProxy) {
+    if (m_route.kind == RouteKind::HttpProxy) {
         target = m_url.adjusted(QUrl::RemoveUserInfo).toEncoded();
     } else {
         target = m_url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);

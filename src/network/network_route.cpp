@@ -1,85 +1,107 @@
 #include "network_route.h"
 
 #include <netdb.h>
-#include <sys/socket.h>
 
-#include <QNetworkProxyFactory>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include "system_proxy.h"
 
 namespace {
 
 constexpr std::chrono::seconds kKeepRoute{60};
+// A lookup that found no way is asked again this much later: offline, each
+// tick would otherwise start a thread, a proxy question and a resolver.
+constexpr std::chrono::seconds kKeepNoWay{10};
 // Routes of this many hosts are kept; a redirection chain names a few.
 constexpr std::size_t kKeptRoutes = 8;
 
-QList<QHostAddress> addressesOf(const QString& name) {
-    QHostAddress literal;
-    if (literal.setAddress(name)) return {literal};
+// The addresses of a name or of an address literal, in the order the system
+// prefers them, each once.
+std::vector<NetworkAddress> addressesOf(const std::string& name) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     // Not AI_ADDRCONFIG: it counts no loopback address, so on a machine
     // with only lo up every name would fail without a question being asked.
     addrinfo* found = nullptr;
-    QList<QHostAddress> addresses;
-    if (::getaddrinfo(name.toUtf8().constData(), nullptr, &hints, &found) != 0) return addresses;
+    std::vector<NetworkAddress> addresses;
+    if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) return addresses;
     for (const addrinfo* a = found; a; a = a->ai_next) {
-        const QHostAddress address(a->ai_addr);
-        if (!address.isNull() && !addresses.contains(address)) addresses.append(address);
+        if ((a->ai_family != AF_INET && a->ai_family != AF_INET6) ||
+            a->ai_addrlen > sizeof(sockaddr_storage))
+            continue;
+        NetworkAddress address;
+        std::memcpy(&address.address, a->ai_addr, a->ai_addrlen);
+        address.length = a->ai_addrlen;
+        const bool seen = std::any_of(addresses.begin(), addresses.end(), [&](const auto& kept) {
+            return kept.length == address.length &&
+                   std::memcmp(&kept.address, &address.address, address.length) == 0;
+        });
+        if (!seen) addresses.push_back(address);
     }
     ::freeaddrinfo(found);
     return addresses;
 }
 
-// Runs on the lookup thread: the proxy the system names first that can carry
-// plain HTTP, or none; name becomes the host the connection goes to.
-NetworkRoute proxyRoute(const QUrl& url, QString& name) {
+// Runs on the lookup thread, which may block here for good; it touches no
+// object of the finder's.
+NetworkRoute routeFor(const std::string& url, const std::string& host, std::uint16_t port) {
+    const ProxyAddress proxy = systemProxyFor(url, host, port);
     NetworkRoute route;
-    name = url.host();
-    route.port = quint16(url.port(80));
-    const QList<QNetworkProxy> proxies =
-        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
-    for (const QNetworkProxy& proxy : proxies) {
-        if (proxy.type() == QNetworkProxy::NoProxy || proxy.type() == QNetworkProxy::DefaultProxy)
+    switch (proxy.kind) {
+        case ProxyKind::Unusable:
+            // Named but not spoken here: no way, rather than going round it.
+            return route;
+        case ProxyKind::Direct:
+            route.addresses = addressesOf(host);
+            route.port = port;
+            return route;
+        case ProxyKind::Http:
+            route.kind = RouteKind::HttpProxy;
             break;
-        if (proxy.type() == QNetworkProxy::HttpProxy && !proxy.hostName().isEmpty()) {
-            route.viaProxy = true;
-            name = proxy.hostName();
-            route.port = proxy.port() > 0 ? proxy.port() : 8080;
+        case ProxyKind::Socks5:
+            route.kind = RouteKind::Socks5;
+            route.targetAddresses = addressesOf(host);
+            if (route.targetAddresses.empty()) return {};
             break;
-        }
+        case ProxyKind::Socks5Hostname:
+            route.kind = RouteKind::Socks5Hostname;
+            break;
     }
+    route.addresses = addressesOf(proxy.host);
+    route.port = proxy.port;
     return route;
 }
 
 }  // namespace
 
-// What the window's thread and a lookup thread share: the finder, until it
-// goes, and the lock under which a lookup hands its answer to the event loop.
-struct RouteFinder::Shared {
+// The finder, while it lives. A lookup thread holds the lock only to post its
+// answer, never while it asks for the proxy or a name, so the finder's end
+// never waits for either: it marks the mailbox empty, and an answer that
+// comes later finds nobody to post to.
+struct RouteFinder::Mailbox {
     std::mutex mutex;
     RouteFinder* finder = nullptr;
 };
 
-RouteFinder::RouteFinder() : m_shared(std::make_shared<Shared>()) {
-    m_shared->finder = this;
+RouteFinder::RouteFinder() : m_mailbox(std::make_shared<Mailbox>()) {
+    m_mailbox->finder = this;
 }
 
 RouteFinder::~RouteFinder() {
-    // A lookup still running finds the finder gone and drops its answer; one
-    // asking for the proxy right now is waited for (the system's answer comes
-    // from its settings at once, unless it has to fetch a configuration).
-    std::lock_guard lock(m_shared->mutex);
-    m_shared->finder = nullptr;
+    std::lock_guard lock(m_mailbox->mutex);
+    m_mailbox->finder = nullptr;
 }
 
 void RouteFinder::answer(QObject* context, std::function<void(NetworkRoute)> done,
                          NetworkRoute route) {
-    QTimer::singleShot(0, context, [done = std::move(done), route = std::move(route)] {
-        done(route);
-    });
+    QTimer::singleShot(0, context,
+                       [done = std::move(done), route = std::move(route)] { done(route); });
 }
 
 void RouteFinder::find(const QUrl& url, QObject* context, std::function<void(NetworkRoute)> done) {
@@ -106,29 +128,27 @@ void RouteFinder::find(const QUrl& url, QObject* context, std::function<void(Net
         startLookup(url, key);
     } catch (const std::exception&) {
         // No thread to be had (memory or the thread limit ran out): the
-        // lookup ends like one that found nothing, and a later fetch tries
-        // again.
+        // lookup ends like one that found nothing.
         QMetaObject::invokeMethod(
             this, [this, key] { found(key, {}); }, Qt::QueuedConnection);
     }
 }
 
 void RouteFinder::startLookup(const QUrl& url, const QString& key) {
-    std::thread([shared = m_shared, url, key] {
-        NetworkRoute route;
-        QString name;
-        {
-            // The proxy query uses the application's Qt objects, which go
-            // when the finder goes; the finder's end waits for the query.
-            std::lock_guard lock(shared->mutex);
-            if (!shared->finder) return;
-            route = proxyRoute(url, name);
-        }
-        route.addresses = addressesOf(name);
-        std::lock_guard lock(shared->mutex);
-        if (RouteFinder* finder = shared->finder)
+    // The thread gets plain copies: nothing of Qt's crosses over to it.
+    const std::string text =
+        url.toString(QUrl::RemoveUserInfo | QUrl::RemoveFragment).toStdString();
+    const std::string host = url.host().toStdString();
+    const auto port = std::uint16_t(url.port(80));
+    std::thread([mailbox = m_mailbox, text, host, port, key = key.toStdString()] {
+        NetworkRoute route = routeFor(text, host, port);
+        std::lock_guard lock(mailbox->mutex);
+        if (RouteFinder* finder = mailbox->finder)
             QMetaObject::invokeMethod(
-                finder, [finder, key, route = std::move(route)] { finder->found(key, route); },
+                finder,
+                [finder, key, route = std::move(route)] {
+                    finder->found(QString::fromStdString(key), route);
+                },
                 Qt::QueuedConnection);
     }).detach();
 }
@@ -138,10 +158,9 @@ void RouteFinder::found(const QString& key, NetworkRoute route) {
     if (running == m_waiters.end()) return;
     const std::vector<Waiter> waiters = std::move(running->second);
     m_waiters.erase(running);
-    if (!route.addresses.isEmpty()) {
-        if (m_kept.size() >= kKeptRoutes) m_kept.clear();
-        m_kept[key] = {route, std::chrono::steady_clock::now() + kKeepRoute};
-    }
+    if (m_kept.size() >= kKeptRoutes) m_kept.clear();
+    const auto keep = route.addresses.empty() ? kKeepNoWay : kKeepRoute;
+    m_kept[key] = {route, std::chrono::steady_clock::now() + keep};
     for (const Waiter& waiter : waiters)
         if (waiter.context) waiter.done(route);
 }

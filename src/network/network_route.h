@@ -1,28 +1,35 @@
 #pragma once
 // Where a request for an http URL goes: straight to the URL's host, or to the
-// HTTP proxy that the system configures for it (QNetworkProxyFactory's system
-// configuration: http_proxy, no_proxy, the desktop's settings), and that
-// host's addresses. Both questions can block for seconds (a name server that
-// never answers, a proxy configuration script), so they are asked on a thread
-// of ours; nothing ever waits for its name lookup, not even the program's
-// end, and the answer comes back through the event loop. Connecting is left
-// to the HTTP client.
+// proxy that the system configures for it (system_proxy.h: the environment,
+// else the desktop's settings through libproxy), and that host's addresses.
+// Both questions can block without end (a name server that never answers, a
+// proxy configuration file that never arrives), so they are asked on a thread
+// of ours that nothing ever waits for, not even the program's end; the
+// answer comes back through the event loop. Connecting is left to the HTTP
+// client.
 
-#include <QHostAddress>
-#include <QList>
+#include <sys/socket.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+struct NetworkAddress {  // one address as getaddrinfo gives it
+    sockaddr_storage address{};
+    socklen_t length = 0;
+};
+enum class RouteKind { Direct, HttpProxy, Socks5, Socks5Hostname };
 struct NetworkRoute {
-    bool viaProxy = false;
-    QList<QHostAddress> addresses;  // empty: no way to the page
-    quint16 port = 0;
+    RouteKind kind = RouteKind::Direct;
+    std::vector<NetworkAddress> addresses;  // the page's host's, or the proxy's; empty: no way
+    std::uint16_t port = 0;                 // the port to connect to (the page's or the proxy's)
+    std::vector<NetworkAddress> targetAddresses;  // Socks5 only: the page's host's, resolved here
 };
 
 class RouteFinder : public QObject {
@@ -34,7 +41,8 @@ public:
     // inside the call, unless context has gone by then. One lookup runs per
     // host and port, and kLookups at most: a request for a host being looked
     // up waits for that lookup; one past the bound gets no route. Routes
-    // found are kept for a minute.
+    // found are kept for a minute, and a lookup that found no way for ten
+    // seconds, so that offline not every tick starts a thread.
     void find(const QUrl& url, QObject* context, std::function<void(NetworkRoute)> done);
     // True while a lookup runs (it may go on after every fetch has ended).
     bool looking() const { return !m_waiters.empty(); }
@@ -50,7 +58,8 @@ private:
         NetworkRoute route;
         std::chrono::steady_clock::time_point until;
     };
-    struct Shared;
+    // Where a lookup thread leaves its answer; see the finder's destructor.
+    struct Mailbox;
 
     void answer(QObject* context, std::function<void(NetworkRoute)> done, NetworkRoute route);
     void found(const QString& key, NetworkRoute route);
@@ -58,7 +67,7 @@ private:
     // throws when no thread can be started.
     void startLookup(const QUrl& url, const QString& key);
 
-    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<Mailbox> m_mailbox;
     // Who waits for each running lookup, by "host:port".
     std::map<QString, std::vector<Waiter>> m_waiters;
     std::map<QString, Kept> m_kept;

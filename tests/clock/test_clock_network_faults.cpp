@@ -1,7 +1,8 @@
 // The real window on a network that a person meets: a name server that never
 // answers or answers late, SERVFAIL, NXDOMAIN, a proxy whose name never
-// resolves, a silent proxy, a redirection to a name that never resolves, and
-// a page that floods the client with cookies. The test makes a network and
+// resolves, a silent proxy, a proxy configuration file that never arrives, a
+// redirection to a name that never resolves, and a page that floods the
+// client with cookies. The test makes a network and
 // mount namespace of its own (root only), with only lo up, its own
 // resolv.conf naming the DNS server it runs on 127.0.0.1:53, and runs the
 // window in a child process there, as the program runs it (the namespace is
@@ -230,6 +231,11 @@ private slots:
             << false << false << u"proxy.silent.test"_qs;
         QTest::newRow("silent proxy") << u"time.page.test:%"_qs << u"http://127.0.0.1:%s"_qs
                                       << period << 4000 << false << false << QString();
+        // libproxy's own form in http_proxy: it fetches the PAC file, which
+        // never arrives, so the question for the proxy never returns.
+        QTest::newRow("proxy configuration never arrives")
+            << u"time.page.test:%"_qs << u"pac+http://127.0.0.1:%s/proxy.pac"_qs << period << 4000
+            << false << false << QString();
         QTest::newRow("redirect to a name that never resolves")
             << u"127.0.0.1:%/redirect"_qs << QString() << period << 4000 << false << false << u"gone.silent.test"_qs;
         // Minutes of a page that sets ten new cookies a second, twenty times
@@ -311,6 +317,11 @@ private slots:
         if (kResidentMemoryShowsLeaks)
             QVERIFY2(field(report, "grown").toLong() < kMemoryGrowthKiB, report);
 
+        if (proxy.startsWith(u"pac+")) {
+            const auto requests = m_silent.requests();
+            QVERIFY(std::any_of(requests.begin(), requests.end(),
+                                [](const auto& r) { return r.path() == "/proxy.pac"; }));
+        }
         // The name server was asked, so the case is the one it claims to be.
         if (!asked.isEmpty()) {
             const auto names = m_dns->namesAsked();
