@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -174,6 +176,15 @@ int rewriteInPlace(const std::string& path, std::string_view bytes, const struct
 }
 
 }  // namespace
+
+ReplaceTarget replaceTarget(std::string path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {0, std::move(path)};
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+    if (!resolved) return {errno, {}, true};
+    return {0, resolved.get(), true};
+}
 
 int replaceFile(const std::string& path, std::string_view bytes, const struct stat* old,
                 const BackupPlace& backup) {

@@ -13,6 +13,20 @@
 
 #include "file_backup.h"
 
+// The name a save replaces: path itself, or, when path is a symbolic link,
+// the file it leads to (every link on the way resolved), so the link stays
+// and its target is updated.
+//   ("/d/文本.txt") -> {0, "/d/文本.txt", false} for a file or nothing there
+//   ("/d/文本.txt") -> {0, "/e/record.txt", true} for a link to that file
+// Failure cases: a link that leads nowhere (ENOENT) or round in a loop
+// (ELOOP) gives that errno. What the target is, the caller judges.
+struct ReplaceTarget {
+    int error = 0;
+    std::string path;
+    bool throughLink = false;
+};
+ReplaceTarget replaceTarget(std::string path);
+
 // Makes the regular file at path hold bytes. old is the stat of the file at
 // path (nullptr when there is none, and a new file is made), the errno or 0
 // the result.

@@ -11,10 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <tuple>
 #include <utility>
 
 #include "double_byte_text.h"
@@ -268,25 +267,6 @@ FileRead readRegularFile(const std::string& path) {
     return result;
 }
 
-// The name a save replaces: path itself, or, when path is a symbolic link,
-// the file it leads to (every link on the way resolved), so the link stays
-// and its target is updated. A link that leads nowhere (ENOENT) or round in
-// a loop (ELOOP) is refused; what the target is, readRegularFile judges.
-struct SaveTarget {
-    int error = 0;
-    std::string path;
-    bool throughLink = false;
-};
-
-SaveTarget saveTarget(std::string path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {0, std::move(path)};
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                         &std::free);
-    if (!resolved) return {errno, {}, true};
-    return {0, resolved.get(), true};
-}
-
 std::string_view cText(std::string_view text) {
     return text.substr(0, text.find('\0'));
 }
@@ -316,17 +296,14 @@ std::string profileTextWith(std::string_view text, std::string_view section, std
     // the section's last block moved to the end, so that the text keeps one
     // such section and no lines of other sections follow the key.
     std::string_view kept = scan.keyLine ? text.substr(0, scan.keyLine->start) : text;
-    std::string_view moved;
+    std::string_view moved, after;
     if (!scan.keyLine && !scan.endsInSection && scan.lastSection) {
         const auto [start, end] = *scan.lastSection;
-        moved = text.substr(start, end - start);
-        kept = text.substr(0, start);
+        std::tie(kept, moved, after) =
+            std::tuple(text.substr(0, start), text.substr(start, end - start), text.substr(end));
     }
-    const std::string_view after =
-        moved.empty() ? std::string_view() : text.substr(scan.lastSection->second);
-    const bool openLastLine = !after.empty()
-                                  ? after.back() != '\r' && after.back() != '\n'
-                                  : !kept.empty() && kept.back() != '\r' && kept.back() != '\n';
+    const std::string_view last = after.empty() ? kept : after;
+    const bool openLastLine = !last.empty() && last.back() != '\r' && last.back() != '\n';
     const bool newSection = !scan.keyLine && !scan.endsInSection && moved.empty();
 
     std::string result;
@@ -384,7 +361,7 @@ ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view sec
     key = cText(key);
     value = cText(value);
     try {
-        const SaveTarget target = saveTarget(std::string(path));
+        const ReplaceTarget target = replaceTarget(std::string(path));
         if (target.error != 0) return profileWriteFailure(target.error);
         FileRead old = readRegularFile(target.path);
         // Only a missing file is made anew, and not at the end of a link.
