@@ -23,16 +23,6 @@ const std::tm kSecond = [] {
     return time;
 }();
 
-std::string bytes(const QString& text) {
-    return QFile::encodeName(text).toStdString();
-}
-
-struct stat statOf(const QString& path) {
-    struct stat info {};
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return info;
-}
-
 }  // namespace
 
 class TestFileBackup : public QObject {
@@ -49,7 +39,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_temp.path()));
         m_source = m_temp.filePath(QString::fromUtf8(u8(u8"文本.txt")));
         writeBytes(m_source, "[金额消费记录]\r\n金额消费=旧\r\n");
-        m_place = {bytes(m_temp.filePath(QString::fromUtf8(u8(u8"备份")))),
+        m_place = {fileSystemPath(m_temp.filePath(QString::fromUtf8(u8(u8"备份")))),
                    reinterpret_cast<const char*>(u8"文本.txt"), 3};
     }
 
@@ -111,8 +101,8 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(m_source).constData(), 0640), 0);
         QCOMPARE(::chmod(QFile::encodeName(m_temp.path()).constData(), 02750), 0);
         const struct stat source = statOf(m_source);
-        const KeptVersion kept =
-            keepEarlierVersion(m_place, bytes(m_source), source, mayLink, std::time(nullptr));
+        const KeptVersion kept = keepEarlierVersion(m_place, fileSystemPath(m_source), source,
+                                                    mayLink, std::time(nullptr));
         QCOMPARE(kept.error, 0);
         const QString copy = QFile::decodeName(QByteArray::fromStdString(kept.path));
         QCOMPARE(readBytes(copy), readBytes(m_source));
@@ -141,7 +131,7 @@ private slots:
         writeBytes(named(4), "4");
         writeBytes(folder + u"/mine.txt"_qs, "mine");
         const KeptVersion fifth =
-            keepEarlierVersion(m_place, bytes(m_source), statOf(m_source), true, now);
+            keepEarlierVersion(m_place, fileSystemPath(m_source), statOf(m_source), true, now);
         QCOMPARE(QString::fromStdString(fifth.path), named(5));
         // Older copies, by their seconds, and one of this second's.
         writeBytes(folder + u"/文本-20000101-000000.txt"_qs, "old");
@@ -169,7 +159,7 @@ private slots:
     void folderInTheWay() {
         writeBytes(QString::fromStdString(m_place.directory), "a file");
         const KeptVersion kept =
-            keepEarlierVersion(m_place, bytes(m_source), statOf(m_source), true, 0);
+            keepEarlierVersion(m_place, fileSystemPath(m_source), statOf(m_source), true, 0);
         QCOMPARE(kept.error, ENOTDIR);
         QVERIFY(kept.path.empty());
     }

@@ -34,18 +34,8 @@ QByteArray aclOf(const QString& path) {
     return run(u"getfacl"_qs, {u"--omit-header"_qs, u"--numeric"_qs, path}).value_or("none");
 }
 
-std::string bytes(const QString& text) {
-    return QFile::encodeName(text).toStdString();
-}
-
-struct stat statOf(const QString& path) {
-    struct stat info {};
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return info;
-}
-
 BackupPlace keptIn(const QString& directory) {
-    return {bytes(directory + "/" + QString::fromUtf8(u8(u8"备份"))),
+    return {fileSystemPath(directory + "/" + QString::fromUtf8(u8(u8"备份"))),
             reinterpret_cast<const char*>(u8"文本.txt"), 30};
 }
 
@@ -81,7 +71,8 @@ private slots:
         QVERIFY2(acl.contains("user:12345:rw-"), acl.constData());
         const struct stat old = statOf(m_path);
 
-        QCOMPARE(replaceFile(bytes(m_path), "[a]\r\nb=2\r\n", &old, keptIn(m_temp.path())), 0);
+        QCOMPARE(replaceFile(fileSystemPath(m_path), "[a]\r\nb=2\r\n", &old, keptIn(m_temp.path())),
+                 0);
         QCOMPARE(readBytes(m_path), QByteArray("[a]\r\nb=2\r\n"));
         QVERIFY(statOf(m_path).st_ino != old.st_ino);
         QCOMPARE(aclOf(m_path), acl);
@@ -124,7 +115,7 @@ private slots:
                 ::_exit(200);
             rlimit limit{8192, RLIM_INFINITY};
             if (limited) ::setrlimit(RLIMIT_FSIZE, &limit);
-            ::_exit(replaceFile(bytes(m_path), later, &old, keptIn(m_temp.path())));
+            ::_exit(replaceFile(fileSystemPath(m_path), later, &old, keptIn(m_temp.path())));
         }
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
