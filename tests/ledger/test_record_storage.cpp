@@ -50,6 +50,13 @@ class TestRecordStorage : public QObject {
                bytes(gb18030FromUtf8(std::strerror(error)));
     }
 
+    // One box, captioned "错误", with failureText(error).
+    void checkFailureBox(const ControlTextStore& window, int error) const {
+        QCOMPARE(window.messages.size(), 1u);
+        QCOMPARE(bytes(window.messages[0].caption), QByteArray("错误"));
+        QCOMPARE(bytes(window.messages[0].text), failureText(error));
+    }
+
 private slots:
     void init() {
         QVERIFY(m_temp.isValid());
@@ -204,9 +211,8 @@ private slots:
         ControlTextStore window;
         window.texts[Control::编辑框2] = "吃饭：12";
         SaveRecord(window, directory());
-        QCOMPARE(window.messages.size(), 1u);
-        QCOMPARE(bytes(window.messages[0].caption), QByteArray("错误"));
-        QCOMPARE(bytes(window.messages[0].text), failureText(error));
+        checkFailureBox(window, error);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(readBytes(txtPath()), earlier);
         QCOMPARE(QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot |
                                        QDir::System),
@@ -234,9 +240,8 @@ private slots:
         ControlTextStore window;
         window.texts[Control::编辑框2] = "吃饭：12";
         SaveRecord(window, directory());
-        QCOMPARE(window.messages.size(), 1u);
-        QCOMPARE(bytes(window.messages[0].caption), QByteArray("错误"));
-        QCOMPARE(bytes(window.messages[0].text), failureText(EISDIR));
+        checkFailureBox(window, EISDIR);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(bytes(window.messages[0].text).contains("账本/文本.txt"));
         QVERIFY(QFileInfo(txtPath()).isDir());
         QCOMPARE(bytes(window.texts[Control::编辑框2]), QByteArray("吃饭：12"));
@@ -250,9 +255,8 @@ private slots:
         OutOfMemoryStore window;
         window.texts[Control::编辑框2] = "吃饭：12";
         SaveRecord(window, directory());
-        QCOMPARE(window.messages.size(), 1u);
-        QCOMPARE(bytes(window.messages[0].caption), QByteArray("错误"));
-        QCOMPARE(bytes(window.messages[0].text), failureText(ENOMEM));
+        checkFailureBox(window, ENOMEM);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(readBytes(txtPath()), earlier);
         QCOMPARE(bytes(window.texts[Control::编辑框2]), QByteArray("吃饭：12"));
     }
