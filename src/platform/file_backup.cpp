@@ -115,6 +115,20 @@ void syncFolder(const std::string& directory) {
     ::close(fd);
 }
 
+// Gives a copy the first free name from serial on: make(path) returns 0
+// once the copy is there, EEXIST for a name that is taken, else the errno.
+template <typename Make>
+KeptVersion firstFreeName(const BackupPlace& place, const std::tm& local, int serial, Make make) {
+    for (;; ++serial) {
+        std::string path = place.directory + "/" + backupName(place.fileName, local, serial);
+        const int error = make(path);
+        if (error == EEXIST) continue;
+        if (error != 0) return {error, {}};
+        syncFolder(place.directory);
+        return {0, std::move(path)};
+    }
+}
+
 }  // namespace
 
 std::string backupName(std::string_view fileName, const std::tm& time, int serial) {
@@ -163,35 +177,44 @@ KeptVersion keepEarlierVersion(const BackupPlace& place, const std::string& sour
     for (const auto& [order, name] : listCopies(place))
         if (order.second == second) serial = std::max(serial, order.serial + 1);
 
-    for (;; ++serial) {
-        const std::string path = place.directory + "/" + backupName(place.fileName, local, serial);
-        if (mayLink) {
-            if (::link(source.c_str(), path.c_str()) == 0) {
-                syncFolder(place.directory);
-                return {0, path};
-            }
-            if (errno == EEXIST) continue;
-            // Another file system, one without hard links, or a link the
-            // system refuses (protected_hardlinks): the bytes are copied.
-            if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP &&
-                errno != ENOSYS)
-                return {errno, {}};
-            mayLink = false;
-        }
+    if (mayLink) {
+        KeptVersion linked = firstFreeName(place, local, serial, [&](const std::string& path) {
+            return ::link(source.c_str(), path.c_str()) == 0 ? 0 : errno;
+        });
+        // Another file system, one without hard links, or a link the system
+        // refuses (protected_hardlinks): the bytes are copied.
+        if (linked.error != EXDEV && linked.error != EPERM && linked.error != EMLINK &&
+            linked.error != EOPNOTSUPP && linked.error != ENOSYS)
+            return linked;
+    }
+    // A copy is named only once it is whole, so that a save killed while
+    // copying leaves no half record among the earlier ones: an unnamed file
+    // (O_TMPFILE), linked in once written and synced.
+    if (const int fd = ::open(place.directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        fd >= 0) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        KeptVersion copied{fillCopy(fd, source, info), {}};
+        if (copied.error == 0)
+            copied = firstFreeName(place, local, serial, [&](const std::string& path) {
+                return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(),
+                                AT_SYMLINK_FOLLOW) == 0
+                           ? 0
+                           : errno;
+            });
+        ::close(fd);
+        // Without /proc the unnamed file cannot be named: a named copy then.
+        if (copied.error != ENOENT) return copied;
+    }
+    // A file system without unnamed files: the copy is made under its name
+    // and removed when it cannot be made whole.
+    return firstFreeName(place, local, serial, [&](const std::string& path) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return {errno, {}};
-        }
+        if (fd < 0) return errno;
         const int error = fillCopy(fd, source, info);
         ::close(fd);
-        if (error != 0) {
-            ::unlink(path.c_str());
-            return {error, {}};
-        }
-        syncFolder(place.directory);
-        return {0, path};
-    }
+        if (error != 0) ::unlink(path.c_str());
+        return error;
+    });
 }
 
 void removeOlderVersions(const BackupPlace& place, const std::string& keep) {

@@ -59,7 +59,9 @@ struct KeptVersion {
 // costs nothing and is the very file; where no link can be made (another
 // file system, a file system without links, a link refused) and without
 // mayLink, the bytes are copied into a new file with the source's
-// permission bits and, where allowed, its group, and synced. The copy is
+// permission bits and, where allowed, its group, and synced, and named only
+// once whole (an unnamed file linked in), so a kill part way leaves no half
+// copy. The copy is
 // named by backupName at the local time now, after the latest of that second.
 // Failure cases, with the errno and no copy left: the folder cannot be made
 // or is not a directory (ENOTDIR), the copy cannot be made, written or

@@ -1,9 +1,11 @@
 // What a replace keeps besides the bytes: a named user's ACL entry and the
 // user's own extended attributes (and no ACL entry the folder's default
 // would add), and, for a file of another member of the group, its very
-// inode, owner, group and mode, the earlier bytes kept in a copy first. The
-// usual replace's owner, mode, links and failures are test_profile_file's.
+// inode, owner, group and mode, the earlier bytes kept in a copy first, and
+// whole in it when the save is killed part way. The usual replace's owner,
+// mode, links and failures are test_profile_file's.
 #include <grp.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +14,7 @@
 
 #include <QProcess>
 #include <QtTest>
+#include <thread>
 
 #include "file_bytes.h"
 #include "file_replace.h"
@@ -41,11 +44,48 @@ BackupPlace keptIn(const QString& directory) {
 
 }  // namespace
 
+constexpr uid_t kOwner = 40001, kWriter = 40002;
+constexpr gid_t kGroup = 40000;
+
 class TestFileReplace : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_temp;
     QString m_path;
+
+    // m_path holding bytes, kOwner's, in a folder kGroup shares; both
+    // writable by the group.
+    void shareWithGroup(const QByteArray& bytes) {
+        const QByteArray folder = QFile::encodeName(m_temp.path());
+        QCOMPARE(::chown(folder.constData(), kOwner, kGroup), 0);
+        QCOMPARE(::chmod(folder.constData(), 02775), 0);
+        writeBytes(m_path, bytes);
+        const QByteArray name = QFile::encodeName(m_path);
+        QCOMPARE(::chown(name.constData(), kOwner, kGroup), 0);
+        QCOMPARE(::chmod(name.constData(), 0664), 0);
+    }
+
+    // In a forked child: becomes kWriter, of kGroup only.
+    static void becomeWriter() {
+        if (::setgroups(1, &kGroup) != 0 || ::setgid(kGroup) != 0 || ::setuid(kWriter) != 0)
+            ::_exit(200);
+    }
+
+    // A child that saves the records in turn as kWriter until it is killed.
+    pid_t startWriter(const QList<QByteArray>& records) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            becomeWriter();
+            for (int save = 0;; ++save) {
+                const struct stat old = statOf(m_path);
+                const QByteArray& record = records[save % records.size()];
+                if (replaceFile(fileSystemPath(m_path), record.toStdString(), &old,
+                                keptIn(m_temp.path())) != 0)
+                    ::_exit(1);
+            }
+        }
+        return child;
+    }
 
 private slots:
     void init() {
@@ -96,23 +136,14 @@ private slots:
     void anotherMembersFile() {
         QFETCH(bool, limited);
         if (::geteuid() != 0) QSKIP("two users of one group need root");
-        constexpr uid_t kOwner = 40001, kWriter = 40002;
-        constexpr gid_t kGroup = 40000;
-        const QByteArray folder = QFile::encodeName(m_temp.path());
-        QCOMPARE(::chown(folder.constData(), kOwner, kGroup), 0);
-        QCOMPARE(::chmod(folder.constData(), 02775), 0);
         const QByteArray earlier(5000, 'e');
-        writeBytes(m_path, earlier);
-        const QByteArray name = QFile::encodeName(m_path);
-        QCOMPARE(::chown(name.constData(), kOwner, kGroup), 0);
-        QCOMPARE(::chmod(name.constData(), 0664), 0);
+        shareWithGroup(earlier);
         const struct stat old = statOf(m_path);
         const std::string later(limited ? 20000 : 100, 'l');
 
         const pid_t child = ::fork();
         if (child == 0) {
-            if (::setgroups(1, &kGroup) != 0 || ::setgid(kGroup) != 0 || ::setuid(kWriter) != 0)
-                ::_exit(200);
+            becomeWriter();
             rlimit limit{8192, RLIM_INFINITY};
             if (limited) ::setrlimit(RLIMIT_FSIZE, &limit);
             ::_exit(replaceFile(fileSystemPath(m_path), later, &old, keptIn(m_temp.path())));
@@ -130,6 +161,51 @@ private slots:
         QCOMPARE(readBytes(m_path), limited ? earlier : QByteArray::fromStdString(later));
         QCOMPARE(keptRecordBytes(m_temp.path()),
                  limited ? QList<QByteArray>{} : QList<QByteArray>{earlier});
+    }
+
+    // Saves in place killed at moments spread over two saves, each round
+    // from a whole file: 文本.txt may be left cut, but every copy in 备份 is
+    // a whole earlier file, so the record a killed save was replacing is
+    // always there, and no half copy is among them.
+    void killedSavesInPlace() {
+        if (::geteuid() != 0) QSKIP("two users of one group need root");
+        QList<QByteArray> records{QByteArray(4'000'000, 'a'), QByteArray(3'000'000, 'b')};
+        const QByteArray earlier("earlier");
+        shareWithGroup(earlier);
+        const QList<QByteArray> whole{earlier, records[0], records[1]};
+
+        // How long two saves take here, undisturbed.
+        QElapsedTimer timer;
+        timer.start();
+        pid_t writer = startWriter(records);
+        QVERIFY(QTest::qWaitFor([&] { return keptRecords(m_temp.path()).size() >= 3; }, 60000));
+        const qint64 twoSavesUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+
+        constexpr int kKills = 32;
+        int cut = 0;
+        for (int kill = 0; kill < kKills; ++kill) {
+            // Each round from a whole file, with no copies yet.
+            writeBytes(m_path, earlier);
+            QVERIFY(QDir(m_temp.filePath(QString::fromUtf8(u8(u8"备份")))).removeRecursively());
+            writer = startWriter(records);
+            QVERIFY(writer > 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(twoSavesUs * kill / kKills));
+            ::kill(writer, SIGKILL);
+            int status = 0;
+            QCOMPARE(::waitpid(writer, &status, 0), writer);
+            QVERIFY2(WIFSIGNALED(status), "the writer failed");
+            const QList<QByteArray> copies = keptRecordBytes(m_temp.path());
+            if (!whole.contains(readBytes(m_path))) QVERIFY(!copies.isEmpty());
+            for (const QByteArray& copy : copies)
+                QVERIFY2(whole.contains(copy),
+                         qPrintable(u"a copy of %1 bytes"_qs.arg(copy.size())));
+            cut += !whole.contains(readBytes(m_path));
+            QCOMPARE(statOf(m_path).st_uid, kOwner);
+        }
+        qInfo("%d of %d kills left the file cut, its earlier record whole in the copies", cut,
+              kKills);
     }
 };
 
