@@ -173,7 +173,8 @@ enum class Fault {
     DirectoryInPlace,
     FullFileSystem,
     FileSizeLimit,
-    OutOfMemory
+    OutOfMemory,
+    CopyRefused
 };
 Q_DECLARE_METATYPE(Fault)
 
@@ -212,6 +213,7 @@ private slots:
         QTest::newRow("full file system") << Fault::FullFileSystem << ENOSPC;
         QTest::newRow("file size limit") << Fault::FileSizeLimit << EFBIG;
         QTest::newRow("out of memory") << Fault::OutOfMemory << ENOMEM;
+        QTest::newRow("备份 without write access") << Fault::CopyRefused << EACCES;
     }
     // One press of "保存" that cannot write: one box captioned "错误" with the
     // path and the system's reason, the notebook as it was, the earlier file
@@ -268,6 +270,15 @@ private slots:
                 writeBytes(textFile(), earlier);
                 options << u"--file-size-limit"_qs << QString::number(8 * 1024);
                 QVERIFY(notebook.size() > 20'000);
+                break;
+            case Fault::CopyRefused:
+                // The earlier record cannot be kept, so the save fails before
+                // 文本.txt is touched, although the folder would take a new one.
+                writeBytes(textFile(), earlier);
+                QVERIFY(QDir().mkdir(m_dir + "/" + kKeptFolder));
+                QVERIFY(setMode(m_dir + "/" + kKeptFolder, 0555));
+                QVERIFY(setMode(m_dir, 0777));
+                if (::geteuid() == 0) options << u"--as-nobody"_qs;
                 break;
             case Fault::OutOfMemory:
 #if defined(__SANITIZE_ADDRESS__)
