@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "profile_file.h"
 #include "text_encoding.h"
@@ -131,31 +132,39 @@ std::optional<std::string_view> keyName(std::string_view line) {
 // The rule of docs/behaviour.md, written out plainly: everything before the
 // first key line of that name in a section of that name is kept and the rest
 // gives way to the key line; a text without one keeps all of it and gains the
-// key at its end, under a section line unless its last section is the one.
+// key at its end, under a section line unless its last section is the one,
+// or, where the section is there but not last, after the lines of its last
+// block, which moves to the end.
 std::string expectedTextWith(std::string_view text, std::string_view section, std::string_view key,
                              std::string_view value) {
+    constexpr std::size_t npos = std::string_view::npos;
     bool ours = false;
     std::size_t start = 0;
-    std::size_t keyLine = std::string_view::npos;
-    while (start < text.size() && keyLine == std::string_view::npos) {
+    std::size_t keyLine = npos;
+    std::size_t blockStart = npos, blockEnd = npos;  // the section's last block
+    while (start < text.size() && keyLine == npos) {
         std::size_t stop = text.find_first_of("\r\n", start);
-        if (stop == std::string_view::npos) stop = text.size();
+        if (stop == npos) stop = text.size();
         const std::string_view line = text.substr(start, stop - start);
         if (const std::optional<std::string_view> name = sectionName(line)) {
+            if (ours) blockEnd = start;
             ours = sameName(*name, section);
+            if (ours) std::tie(blockStart, blockEnd) = std::pair(start, npos);
         } else if (const std::optional<std::string_view> name = keyName(line);
                    ours && name && sameName(*name, key)) {
             keyLine = start;
         }
         start = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
     }
-    std::string expected(text.substr(0, keyLine));
-    if (keyLine == std::string_view::npos) {
-        if (!expected.empty() && expected.back() != '\r' && expected.back() != '\n')
-            expected += "\r\n";
-        if (!ours) expected += "[" + std::string(section) + "]\r\n";
-    }
-    return expected + std::string(key) + "=" + std::string(value) + "\r\n";
+    const std::string line = std::string(key) + "=" + std::string(value) + "\r\n";
+    if (keyLine != npos) return std::string(text.substr(0, keyLine)) + line;
+    const bool moves = !ours && blockStart != npos;
+    std::string expected(text);
+    if (moves) expected.erase(blockStart, blockEnd - blockStart);
+    if (!expected.empty() && expected.back() != '\r' && expected.back() != '\n') expected += "\r\n";
+    if (moves) return expected + std::string(text.substr(blockStart, blockEnd - blockStart)) + line;
+    if (!ours) expected += "[" + std::string(section) + "]\r\n";
+    return expected + line;
 }
 
 // Any value, line breaks and brackets included: the text is as the rule

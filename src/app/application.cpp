@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -71,6 +72,12 @@ StartFailureGuard::~StartFailureGuard() {
 }
 
 void setUpApplication() {
+    // A write past a file size limit (`ulimit -f`, a quota) and a write into
+    // a pipe or socket whose reader is gone would end the program by their
+    // signal's default, the notebook lost; ignored, they fail the write with
+    // EFBIG or EPIPE, which a save reports and a fetch takes as no answer.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     // Qt takes the locale from the environment; number texts always use ".".
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setWindowIcon(applicationIcon());

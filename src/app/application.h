@@ -10,11 +10,14 @@
 
 #include "window_definition.h"
 
-// What every run shares, set once the QApplication exists: the C number
-// locale, the window icon and desktop file name, the interface font, and Qt's
-// own texts (standard buttons, the edit boxes' menus) in Chinese whatever the
-// locale, as the interface is Chinese throughout. Without Qt's translations
-// installed those texts stay English.
+// What every run shares, set once the QApplication exists; main() and the
+// tests that run the program's operations call it alike: SIGXFSZ and SIGPIPE
+// ignored (a write past a file size limit or into a closed pipe fails
+// instead of ending the process), the C number locale, the window icon and
+// desktop file name, the interface font, and Qt's own texts (standard
+// buttons, the edit boxes' menus) in Chinese whatever the locale, as the
+// interface is Chinese throughout. Without Qt's translations installed those
+// texts stay English.
 void setUpApplication();
 
 // Exit code 0 after the window has been closed; -1 after the load-failure

@@ -12,6 +12,7 @@
 #include "input_modes.h"
 #include "keyboard.h"
 #include "message_box.h"
+#include "program_directory.h"
 #include "qt_text.h"
 #include "record_storage.h"
 #include "tally.h"
@@ -152,7 +153,7 @@ void 主窗口::start() {
     // The window never waits for the page: until it answers, the clock shows
     // the machine's time, which the page's replaces when it comes.
     if (m_clock->busy()) m_clock->showLocalTime();
-    LoadTotal(*this, m_dataDirectory);
+    LoadTotal(*this, m_dataDirectory, ProgramDirectory());
 
     const WindowSettings& settings = windowSettings();
     move(centredOrigin(screen()->geometry().size(), {settings.width, settings.height}));

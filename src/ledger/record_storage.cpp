@@ -14,10 +14,15 @@ std::string pathIn(const std::string& directory, const char8_t* fileName) {
     return directory + "/" + reinterpret_cast<const char*>(fileName);
 }
 
+// Thirty saves: a month of daily saves, or years of monthly ones.
+constexpr std::size_t kKeptRecords = 30;
+
 }  // namespace
 
-void LoadTotal(ControlTexts& window, const std::string& dataDirectory) {
-    std::string path = pathIn(dataDirectory, u8"文本.ini");
+void LoadTotal(ControlTexts& window, const std::string& dataDirectory,
+               const std::string& programDirectory) {
+    const std::string path =
+        readablePath(reinterpret_cast<const char*>(u8"文本.ini"), dataDirectory, programDirectory);
     window.WriteControlText(kTotal, ReadProfileValue(path, "保存", "数据"));
 }
 
@@ -28,8 +33,12 @@ void SaveRecord(ControlTexts& window, const std::string& dataDirectory) {
     result.reason = gb18030FromLocale(makeDataDirectory(dataDirectory));
     if (result.reason.empty()) {
         try {
+            // Whatever the save replaces is kept, so that no record is lost:
+            // a month's notebook saved over, or lines a person added.
+            const BackupPlace backup{pathIn(dataDirectory, u8"备份"),
+                                     reinterpret_cast<const char*>(u8"文本.txt"), kKeptRecords};
             result = WriteProfileValue(path, "金额消费记录", "金额消费",
-                                       window.ReadControlText(kNotebook));
+                                       window.ReadControlText(kNotebook), backup);
         } catch (const std::bad_alloc&) {
             // Taking the notebook's text ran out of memory; what it had taken
             // is freed on the way here, and the file was not touched.

@@ -82,3 +82,11 @@ std::string makeDataDirectory(const std::string& path) {
     // The last mkdir() found something there already: a file, not a directory.
     return isDirectory(path) ? std::string() : std::strerror(EEXIST);
 }
+
+std::string readablePath(std::string_view name, const std::string& dataDirectory,
+                         const std::string& programDirectory) {
+    const std::string inData = dataDirectory + "/" + std::string(name);
+    struct stat status {};
+    if (::lstat(inData.c_str(), &status) == 0 || errno != ENOENT) return inData;
+    return programDirectory + "/" + std::string(name);
+}

@@ -1,9 +1,10 @@
 #pragma once
 // Where the program keeps 文本.ini and 文本.txt, decided once per run: beside
 // the executable when the person may write there (a build tree, a folder
-// unpacked in the home directory), else in the person's data directory. Paths
-// are in the file system's encoding, without a trailing slash. Reading and
-// writing the files is the profile layer's.
+// unpacked in the home directory), else in the person's data directory, a
+// file that is only read also beside the program. Paths are in the file
+// system's encoding, without a trailing slash. Reading and writing the files
+// is the profile layer's.
 
 #include <string>
 #include <string_view>
@@ -31,3 +32,16 @@ std::string dataDirectory();
 // is a directory afterwards, else the reason (strerror of the step that
 // failed), for instance when a file stands in the way.
 std::string makeDataDirectory(const std::string& path);
+
+// The path at which a file the program only reads is read: in the data
+// directory when anything stands at name there, else beside the program,
+// where an installation may ship one for every user (a shared install under
+// /opt). A file in the data directory so wins.
+//   ("文本.ini", "/h/.local/share/lanhe-ledger", "/opt/l"), none in the
+//   first -> "/opt/l/文本.ini"; one there -> "/h/.local/share/lanhe-ledger/文本.ini"
+// Something other than a file at name in the data directory (a FIFO, a
+// dangling link) is still the data directory's: the reader refuses it.
+// No failure cases; a data directory that cannot be searched counts as
+// holding nothing.
+std::string readablePath(std::string_view name, const std::string& dataDirectory,
+                         const std::string& programDirectory);

@@ -1,26 +1,23 @@
 #include "profile_file.h"
 
 // The text layer walks lines in characters of one or two bytes; the file layer
-// reads whole files and replaces them through a temporary file beside them.
+// reads whole files and leaves their replace to file_replace.
 // Narrow literals stay ASCII: this file is also built by clang for fuzzing.
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <tuple>
 #include <utility>
 
 #include "double_byte_text.h"
+#include "file_replace.h"
 #include "text_encoding.h"
 
 namespace {
@@ -124,6 +121,9 @@ struct KeyScan {
     // Whether the text's last section line names the section, so that a line
     // added at the text's end falls into it.
     bool endsInSection = false;
+    // The last section of that name, from its section line to the next
+    // section line (or the text's end), when it has no such key.
+    std::optional<std::pair<std::size_t, std::size_t>> lastSection;
 };
 
 KeyScan scanForKey(std::string_view text, std::string_view section, std::string_view key) {
@@ -138,7 +138,9 @@ KeyScan scanForKey(std::string_view text, std::string_view section, std::string_
         const LineSpan line = lineAt(text, start);
         const ParsedLine parsed = parseLine(contentOf(text, line));
         if (parsed.kind == LineKind::Section) {
+            if (scan.endsInSection) scan.lastSection->second = line.start;
             scan.endsInSection = sameName(parsed.name, section);
+            if (scan.endsInSection) scan.lastSection.emplace(line.start, text.size());
         } else if (scan.endsInSection && parsed.kind == LineKind::Key &&
                    sameName(parsed.name, key)) {
             scan.keyLine = line;
@@ -265,160 +267,6 @@ FileRead readRegularFile(const std::string& path) {
     return result;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-std::string directoryOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string temporarySuffix(pid_t writer, int attempt) {
-    return ".tmp" + std::to_string(writer) + "-" + std::to_string(attempt);
-}
-
-// The writer's process id in a temporary file's name past the file's own
-// (".tmp<pid>-<attempt>"), or 0 when the name is not one this writer gives.
-pid_t writerOf(std::string_view suffix) {
-    constexpr std::string_view kTmp = ".tmp";
-    if (!suffix.starts_with(kTmp)) return 0;
-    const char* end = suffix.data() + suffix.size();
-    pid_t writer = 0;
-    int attempt = 0;
-    auto [dash, pidError] = std::from_chars(suffix.data() + kTmp.size(), end, writer);
-    if (pidError != std::errc() || dash == end || *dash != '-') return 0;
-    auto [rest, attemptError] = std::from_chars(dash + 1, end, attempt);
-    if (attemptError != std::errc() || rest != end) return 0;
-    // Signs and leading zeros are not the writer's spelling.
-    return suffix == temporarySuffix(writer, attempt) ? writer : 0;
-}
-
-// A save killed part way leaves its temporary file, and the next process has
-// another id, so nothing would ever take it away: each save removes those
-// beside path whose writer no longer runs. A writer that still runs (or
-// cannot be asked about) keeps its file, as does this process, which may be
-// writing it. A writer in another process-id namespace looks gone; its save
-// then fails at the rename and says so, the old file whole. Failures here
-// only leave the files in place.
-void removeStaleTemporaries(const std::string& path) {
-    const std::string directory = directoryOf(path);
-    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-    DIR* listing = ::opendir(directory.c_str());
-    if (!listing) return;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view entryName = entry->d_name;
-        if (!entryName.starts_with(name)) continue;
-        const pid_t writer = writerOf(entryName.substr(name.size()));
-        if (writer <= 0 || writer == ::getpid()) continue;
-        if (::kill(writer, 0) != 0 && errno == ESRCH)
-            ::unlinkat(::dirfd(listing), entry->d_name, 0);
-    }
-    ::closedir(listing);
-}
-
-// A fresh file beside path, opened for writing; -1 with errno on failure.
-int createFileBeside(const std::string& path, std::string& tempPath) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = path + temporarySuffix(::getpid(), attempt);
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// A temporary file that is removed unless it was renamed into place.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (m_fd >= 0) ::close(m_fd);
-        if (!m_path.empty()) ::unlink(m_path.c_str());
-    }
-    // A fresh file beside path, opened for writing; false with errno.
-    bool createBeside(const std::string& path) {
-        m_fd = createFileBeside(path, m_path);
-        if (m_fd < 0) m_path.clear();
-        return m_fd >= 0;
-    }
-    int fd() const { return m_fd; }
-    // Closes the file, reporting a failure to close as the last write's.
-    bool close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-    bool renameTo(const std::string& path) {
-        if (::rename(m_path.c_str(), path.c_str()) != 0) return false;
-        m_path.clear();
-        return true;
-    }
-
-private:
-    int m_fd = -1;
-    std::string m_path;
-};
-
-// Replaces the regular file at path by one holding bytes: written beside it,
-// given the old file's owner, group and mode, synced, renamed over it, and
-// the directory synced, so the old file stays whole until the new one is.
-ProfileWriteResult replaceFile(const std::string& path, std::string_view bytes,
-                               const struct stat* old) {
-    removeStaleTemporaries(path);
-    TemporaryFile temporary;
-    if (!temporary.createBeside(path)) return profileWriteFailure(errno);
-    const int fd = temporary.fd();
-    if (old) {
-        // The owner first: a change of owner clears the set-id bits.
-        struct stat made {};
-        if (::fstat(fd, &made) != 0) return profileWriteFailure(errno);
-        if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
-            ::fchown(fd, old->st_uid, old->st_gid) != 0)
-            return profileWriteFailure(errno);
-        if (::fchmod(fd, old->st_mode & 07777) != 0) return profileWriteFailure(errno);
-    }
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) return profileWriteFailure(errno);
-    if (!temporary.close()) return profileWriteFailure(errno);
-    if (!temporary.renameTo(path)) return profileWriteFailure(errno);
-    // The rename is done; a directory that cannot be synced does not undo it.
-    const int directory = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
-    return {true, 0, {}};
-}
-
-// The name a save replaces: path itself, or, when path is a symbolic link,
-// the file it leads to (every link on the way resolved), so the link stays
-// and its target is updated. A link that leads nowhere (ENOENT) or round in
-// a loop (ELOOP) is refused; what the target is, readRegularFile judges.
-struct SaveTarget {
-    int error = 0;
-    std::string path;
-    bool throughLink = false;
-};
-
-SaveTarget saveTarget(std::string path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {0, std::move(path)};
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                         &std::free);
-    if (!resolved) return {errno, {}, true};
-    return {0, resolved.get(), true};
-}
-
 std::string_view cText(std::string_view text) {
     return text.substr(0, text.find('\0'));
 }
@@ -443,17 +291,27 @@ std::string profileTextWith(std::string_view text, std::string_view section, std
     const KeyScan scan = scanForKey(text, section, key);
     // The earlier value runs from its key line to the text's end: a value's
     // further lines may look like anything, a section line included, so no
-    // line after the key line can be told apart from them. Writing the key
-    // at the end when it is new keeps it last.
-    const std::string_view kept = scan.keyLine ? text.substr(0, scan.keyLine->start) : text;
-    const bool openLastLine = !kept.empty() && kept.back() != '\r' && kept.back() != '\n';
-    const bool newSection = !scan.keyLine && !scan.endsInSection;
+    // line after the key line can be told apart from them. A new key goes at
+    // the end to stay last: into the section when that is last, else with
+    // the section's last block moved to the end, so that the text keeps one
+    // such section and no lines of other sections follow the key.
+    std::string_view kept = scan.keyLine ? text.substr(0, scan.keyLine->start) : text;
+    std::string_view moved, after;
+    if (!scan.keyLine && !scan.endsInSection && scan.lastSection) {
+        const auto [start, end] = *scan.lastSection;
+        std::tie(kept, moved, after) =
+            std::tuple(text.substr(0, start), text.substr(start, end - start), text.substr(end));
+    }
+    const std::string_view last = after.empty() ? kept : after;
+    const bool openLastLine = !last.empty() && last.back() != '\r' && last.back() != '\n';
+    const bool newSection = !scan.keyLine && !scan.endsInSection && moved.empty();
 
     std::string result;
-    result.reserve(kept.size() + section.size() + key.size() + value.size() + 8);
-    result.append(kept);
+    result.reserve(text.size() + section.size() + key.size() + value.size() + 8);
+    result.append(kept).append(after);
     if (openLastLine) result.append("\r\n");
     if (newSection) result.append("[").append(section).append("]\r\n");
+    result.append(moved);
     result.append(key).append("=").append(value).append("\r\n");
     return result;
 }
@@ -495,14 +353,15 @@ std::string ReadProfileValue(std::string_view path, std::string_view section, st
 }
 
 ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view section,
-                                     std::string_view key, std::string_view value) {
+                                     std::string_view key, std::string_view value,
+                                     const BackupPlace& backup) {
     // C texts, as the platform call takes them: a zero byte ends each, so
     // none reaches the file.
     section = cText(section);
     key = cText(key);
     value = cText(value);
     try {
-        const SaveTarget target = saveTarget(std::string(path));
+        const ReplaceTarget target = replaceTarget(std::string(path));
         if (target.error != 0) return profileWriteFailure(target.error);
         FileRead old = readRegularFile(target.path);
         // Only a missing file is made anew, and not at the end of a link.
@@ -517,7 +376,8 @@ ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view sec
         file.text = profileTextWith(file.text, section, key, value);
         const std::string bytes = encode(std::move(file));
         if (bytes.size() > kProfileFileLimit) return profileWriteFailure(EFBIG);
-        return replaceFile(target.path, bytes, old.ok ? &old.info : nullptr);
+        const int error = replaceFile(target.path, bytes, old.ok ? &old.info : nullptr, backup);
+        return error == 0 ? ProfileWriteResult{true, 0, {}} : profileWriteFailure(error);
     } catch (const std::bad_alloc&) {
         // Whatever was built is freed on the way here, and the temporary file
         // removed; the old file was not touched.

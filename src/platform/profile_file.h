@@ -20,7 +20,8 @@
 // - A key's value, as read, is its line's rest. A value written with line
 //   breaks runs over several lines, and its further lines may look like
 //   anything (a section line such as "[备注]" included), so the writer keeps
-//   the key it writes last in the file, and when the key is written again
+//   the key it writes last in the file (moving its section to the end when
+//   need be), and when the key is written again
 //   everything from its key line to the file's end is the earlier value and
 //   is replaced (docs/behaviour.md). Lines are walked one at a time: the text
 //   layer's memory is its input and its output, whatever the line count.
@@ -28,6 +29,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "file_backup.h"
 
 // The value of the first matching key in any section of that name.
 //   profileValueIn("[a]\r\nk = v\r\n", "A", "K")  -> "v"
@@ -42,14 +45,18 @@ std::optional<std::string> profileValueIn(std::string_view text, std::string_vie
 // line breaks runs over several lines). Where the key is found (as
 // profileValueIn finds it), its line and every line after it, to the end of
 // the text, are the earlier value and give way to "key=value" and CR LF. A
-// new key goes at the end of the text, under a new section line unless the
-// text's last section line is already of that section. Every line before is
-// kept byte for byte. So writing a key twice leaves what writing it once
-// leaves, whatever the first value held.
+// new key goes at the end of the text, so that it is last: under the text's
+// last section line when that is of the section; else, where the section
+// is there without the key, with the section's last block (its section line
+// to the next section line) moved to the end, so the text never holds the
+// section twice; else under a new section line. Every other line is kept
+// byte for byte. So writing a key twice leaves what writing it once leaves,
+// whatever the first value held.
 //   profileTextWith("", "a", "k", "v")                        -> "[a]\r\nk=v\r\n"
 //   profileTextWith("[a]\r\nk=1\r\n[b]\r\n", "a", "k", "3")     -> "[a]\r\nk=3\r\n"
 //   profileTextWith("[b]\nj=1", "a", "k", "")                 -> "[b]\nj=1\r\n[a]\r\nk=\r\n"
 //   profileTextWith("[a]\r\nj=1\r\n", "a", "k", "v")          -> "[a]\r\nj=1\r\nk=v\r\n"
+//   profileTextWith("[a]\nj=1\n[b]\nx=2", "a", "k", "v")      -> "[b]\nx=2\r\n[a]\nj=1\nk=v\r\n"
 // No failure cases.
 std::string profileTextWith(std::string_view text, std::string_view section, std::string_view key,
                             std::string_view value);
@@ -102,13 +109,18 @@ struct ProfileWriteResult {
 
 // Writes key=value into section of the file at path, creating the file and
 // the section as needed; the texts are used unchanged, as C texts: a zero
-// byte ends each, so the file never holds one from them. The new file is written
-// beside the old one, given its owner, group and mode, synced and renamed
-// over it, so a failure at any step leaves the old file as it was. A
-// symbolic link at path that leads to a regular file stays: the file it
-// leads to is replaced that way, beside itself. A UTF-8 or UTF-16 file (as
-// ReadProfileValue sees it) stays so, its byte-order mark kept. Temporary
-// files that killed writers left beside the file are removed.
+// byte ends each, so the file never holds one from them. The file is
+// replaced as file_replace.h says: a new file written beside the old one,
+// given its owner, group, extended attributes (its ACL) and mode, synced and
+// renamed over it, so a failure at any step leaves the old file as it was;
+// with backup.directory, the old file is first kept there (a hard link, or a
+// copy), and a file that the writer may write but whose owner a new file
+// cannot be given is rewritten in place after its copy was kept. A symbolic
+// link at path that leads to a regular file stays: the file it leads to is
+// replaced. A UTF-8 or UTF-16 file (as ReadProfileValue sees it) stays so,
+// its byte-order mark kept. Temporary files that killed writers left beside
+// the file are removed. A file size limit is a failure (EFBIG), never a
+// signal that ends the process.
 // Failure cases, each with written false, the errno and the reason, and
 // nothing changed:
 // - the name leads to something other than a regular file: a directory
@@ -116,12 +128,14 @@ struct ProfileWriteResult {
 //   opened), a link to nothing (ENOENT) or a link loop (ELOOP);
 // - the old file is larger than kProfileFileLimit, or the new one would be
 //   (EFBIG); the memory runs out on the way (ENOMEM);
-// - the old file cannot be read, or the new one cannot be created, given the
-//   old one's owner and group (EPERM: not root, and the file is another's),
+// - the old file cannot be read or kept in backup.directory, or the new one
+//   cannot be created, given the old one's owner and group (EPERM: not root,
+//   the file is another's, and no backup.directory), attributes or mode,
 //   written, synced or renamed (no write permission, a full file system, a
 //   file size limit).
 ProfileWriteResult WriteProfileValue(std::string_view path, std::string_view section,
-                                     std::string_view key, std::string_view value);
+                                     std::string_view key, std::string_view value,
+                                     const BackupPlace& backup = {});
 
 // A failed write's result for error (an errno or kProfileNotRegularFile),
 // with its reason as WriteProfileValue gives it: for a caller whose own step

@@ -1,11 +1,14 @@
 // The starting total and "保存" in the real window, on the offscreen platform,
 // with the program directory a fresh temporary directory: what the person
-// sees at start-up, in the file after a save, and in the boxes.
+// sees at start-up, in the file after a save, in the earlier records kept in
+// 备份, and in the boxes. The process is set up as main() sets it up.
 #include <QAbstractButton>
 #include <QInputMethodEvent>
 #include <QtTest>
 
+#include "application.h"
 #include "file_bytes.h"
+#include "kept_records.h"
 #include "window_fixture.h"
 
 namespace {
@@ -43,6 +46,8 @@ std::shared_ptr<ModalBoxSeen> save(WindowFixture& fixture) {
 class TestRecordStorageInWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { setUpApplication(); }
+
     // 透明标签1 shows the stored text as it is; the daily box and the balance
     // keep their first texts.
     void totalAtStart_data() {
@@ -118,6 +123,24 @@ private slots:
         fixture.window().WriteControlText(Control::编辑框2, second.toStdString());
         QVERIFY(save(fixture)->answered);
         QCOMPARE(readBytes(txtPath(fixture)), "[金额消费记录]\r\n金额消费=" + second + "\r\n");
+    }
+
+    // Three saves of three notebooks: 文本.txt holds the third, 备份 the
+    // first two, each byte for byte as 文本.txt was, named by the second of
+    // its replacing save in the order they were made.
+    void earlierRecordsAreKept() {
+        WindowFixture fixture;
+        QVERIFY(fixture.start());
+        const QList<QByteArray> notebooks{"一月\r\n吃饭：12", "二月\r\n[备注]", "三月"};
+        QList<QByteArray> files;
+        for (const QByteArray& notebook : notebooks) {
+            fixture.window().WriteControlText(Control::编辑框2, notebook.toStdString());
+            QCOMPARE(save(fixture)->text, u"数据已保存！"_qs);
+            files.append(readBytes(txtPath(fixture)));
+        }
+        QCOMPARE(files.last(), "[金额消费记录]\r\n金额消费=" + notebooks.last() + "\r\n");
+        QCOMPARE(keptRecords(fixture.directory()).size(), 2);
+        QCOMPARE(keptRecordBytes(fixture.directory()), files.mid(0, 2));
     }
 
     // A NUL in the notebook ends the record, as it ends a C text: 文本.txt

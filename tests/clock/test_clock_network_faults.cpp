@@ -158,12 +158,12 @@ private:
     QByteArray m_lastLocal, m_caption, m_wrong;
 };
 
-// The child: the program's own start (main.cpp's settings, runMainWindow)
-// with a probe beside it. Arguments: directory host periodMs runMs pageMayAnswer.
+// The child: the program's own start (main.cpp's setUpApplication,
+// runMainWindow) with a probe beside it. Arguments: directory host periodMs
+// runMs pageMayAnswer.
 int runWindowChild(int argc, char** argv) {
     QApplication application(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setFont(interfaceFont());
+    setUpApplication();
     const std::vector<ControlDefinition> definition = withClockPeriod(std::atoi(argv[4]));
     WindowProbe probe(std::atoi(argv[5]), std::atoi(argv[6]) != 0);
     return runMainWindow(argv[2], std::string(argv[3]), definition);

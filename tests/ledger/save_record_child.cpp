@@ -4,17 +4,20 @@
 // each step. Running as a separate process lets a test drop to another user
 // or limit file sizes or the address space; judging the outcome is the test's.
 //
-//   save_record_child [--as-nobody] [--file-size-limit BYTES]
+//   save_record_child [--as-nobody | --as UID:GID] [--file-size-limit BYTES]
 //                     [--address-space-headroom BYTES] DIRECTORY NOTEBOOK_FILE...
 //
+// DIRECTORY "-" is the data directory as the program decides it where this
+// executable lies (an installed layout). SIGXFSZ starts at its default, as a
+// person's shell leaves it: only the program's own set-up may change it.
 // Prints {"started":ms,"total":text} once the window is active (ms from
 // before the window is built, total the caption of 透明标签1), {"saving":i}
 // before press i and {"caption","text","answered","notebookKept","ms"} after
 // it (ms from the press to its end, the box answered). With
 // --address-space-headroom each press runs with the address space limited
 // (RLIMIT_AS) to what the process maps just before it plus BYTES; the limit
-// is lifted when the press has ended. Exit code 77 when --as-nobody cannot
-// drop root.
+// is lifted when the press has ended. --as runs as that user with that group
+// as its only group. Exit code 77 when --as-nobody or --as cannot drop root.
 #include <grp.h>
 #include <malloc.h>
 #include <signal.h>
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "application.h"
+#include "data_directory.h"
 #include "http_client.h"
 #include "qt_text.h"
 #include "window_fixture.h"
@@ -52,11 +56,11 @@ void print(const QJsonObject& object) {
 }
 
 // Root may write into any directory, so a test of one without write access
-// runs its saves as nobody. Done before Qt starts, so no thread keeps root.
-void dropToNobody() {
+// runs its saves as nobody, and one of a file shared in a group as a member
+// of it. Done before Qt starts, so no thread keeps root.
+void dropTo(uid_t user, gid_t group) {
     if (::geteuid() != 0) return;
-    constexpr uid_t kNobody = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+    if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
         fail(std::strerror(errno), 77);
     if (::setuid(0) == 0) fail("root could be taken back", 77);
 }
@@ -77,9 +81,8 @@ private:
     bool m_made = false;
 };
 
-// Writes past the limit then fail with EFBIG instead of killing the process.
+// As `ulimit -f` sets it in a shell.
 void limitFileSize(rlim_t bytes) {
-    ::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = bytes;
@@ -109,6 +112,7 @@ void limitAddressSpace(rlim_t bytes) {
 
 int main(int argc, char** argv) {
     bool asNobody = false;
+    std::optional<std::pair<uid_t, gid_t>> asUser;
     long long fileSizeLimit = -1;
     long long headroom = -1;
     std::vector<char*> positional;
@@ -116,6 +120,10 @@ int main(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument == "--as-nobody") {
             asNobody = true;
+        } else if (argument == "--as" && i + 1 < argc) {
+            const std::string ids = argv[++i];
+            asUser.emplace(static_cast<uid_t>(std::stoul(ids)),
+                           static_cast<gid_t>(std::stoul(ids.substr(ids.find(':') + 1))));
         } else if (argument == "--file-size-limit" && i + 1 < argc) {
             fileSizeLimit = std::stoll(argv[++i]);
         } else if (argument == "--address-space-headroom" && i + 1 < argc) {
@@ -133,7 +141,7 @@ int main(int argc, char** argv) {
         ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     }
-    const std::string directory = positional[0];
+    ::signal(SIGXFSZ, SIG_DFL);
 
     // Read while the files are still readable to this process.
     std::vector<std::string> notebooks;
@@ -143,9 +151,14 @@ int main(int argc, char** argv) {
         notebooks.push_back(file.readAll().toStdString());
     }
 
-    if (asNobody) dropToNobody();
+    constexpr uid_t kNobody = 65534;
+    if (asNobody) asUser.emplace(kNobody, kNobody);
+    if (asUser) dropTo(asUser->first, asUser->second);
     std::optional<RuntimeDirectory> runtimeDirectory;
-    if (asNobody) runtimeDirectory.emplace();
+    if (asUser) runtimeDirectory.emplace();
+    // Decided by the user the program runs as.
+    const std::string directory =
+        positional[0] == std::string("-") ? dataDirectory() : std::string(positional[0]);
     if (fileSizeLimit >= 0) limitFileSize(static_cast<rlim_t>(fileSizeLimit));
 
     // As the program starts, including its number locale and font.

@@ -1,11 +1,13 @@
 // The starting total and the saved record on real files in a temporary
 // program directory, with the window stood in for by a plain store of control
-// texts that also keeps the message boxes it was asked to show.
+// texts that also keeps the message boxes it was asked to show: where
+// 文本.ini is found, and the earlier records each save keeps in 备份.
 #include <QtTest>
 #include <cstring>
 
 #include "control_text_store.h"
 #include "file_bytes.h"
+#include "kept_records.h"
 #include "record_storage.h"
 #include "text_encoding.h"
 
@@ -37,6 +39,9 @@ class TestRecordStorage : public QObject {
     QString iniPath() const { return m_dir + "/" + QString::fromUtf8(u8(u8"文本.ini")); }
     QString txtPath() const { return m_dir + "/" + QString::fromUtf8(u8(u8"文本.txt")); }
     std::string directory() const { return QFile::encodeName(m_dir).toStdString(); }
+    // Where the program file lies, when the data directory is another.
+    QString programDir() const { return m_temp.filePath(QString::fromUtf8(u8(u8"程序"))); }
+    std::string programDirectory() const { return QFile::encodeName(programDir()).toStdString(); }
     // The failure box's text for a save of 文本.txt that met error: the path
     // and the system's reason, both in the program's encoding.
     QByteArray failureText(int error) const {
@@ -45,12 +50,21 @@ class TestRecordStorage : public QObject {
                bytes(gb18030FromUtf8(std::strerror(error)));
     }
 
+    // One box, captioned "错误", with failureText(error).
+    void checkFailureBox(const ControlTextStore& window, int error) const {
+        QCOMPARE(window.messages.size(), 1u);
+        QCOMPARE(bytes(window.messages[0].caption), QByteArray("错误"));
+        QCOMPARE(bytes(window.messages[0].text), failureText(error));
+    }
+
 private slots:
     void init() {
         QVERIFY(m_temp.isValid());
         m_dir = m_temp.filePath(QString::fromUtf8(u8(u8"账本")));
         QVERIFY(QDir(m_dir).removeRecursively());
         QVERIFY(QDir().mkpath(m_dir));
+        QVERIFY(QDir(programDir()).removeRecursively());
+        QVERIFY(QDir().mkpath(programDir()));
     }
 
     void loadTotal_data() {
@@ -86,11 +100,35 @@ private slots:
         ControlTextStore window;
         window.texts = {
             {Control::透明标签1, "old"}, {Control::编辑框3, "3"}, {Control::编辑框10, "10"}};
-        LoadTotal(window, directory());
+        LoadTotal(window, directory(), programDirectory());
         QCOMPARE(bytes(window.texts[Control::透明标签1]), total);
         QCOMPARE(bytes(window.texts[Control::编辑框3]), QByteArray("3"));
         QCOMPARE(bytes(window.texts[Control::编辑框10]), QByteArray("10"));
         QVERIFY(window.messages.empty());
+    }
+
+    // An installed program's data directory and the program's own: 文本.ini
+    // is read from the first, and where that has none from the second, which
+    // an installation may ship for every user.
+    void totalFromEitherPlace_data() {
+        QTest::addColumn<bool>("inData");
+        QTest::addColumn<bool>("besideProgram");
+        QTest::addColumn<QByteArray>("total");
+        QTest::newRow("beside the program only") << false << true << QByteArray("3000");
+        QTest::newRow("in the data directory only") << true << false << QByteArray("4000");
+        QTest::newRow("in both: the data directory's") << true << true << QByteArray("4000");
+        QTest::newRow("in neither") << false << false << QByteArray();
+    }
+    void totalFromEitherPlace() {
+        QFETCH(bool, inData);
+        QFETCH(bool, besideProgram);
+        QFETCH(QByteArray, total);
+        const QString name = QString::fromUtf8(u8(u8"文本.ini"));
+        if (inData) writeBytes(iniPath(), "[保存]\r\n数据=4000\r\n");
+        if (besideProgram) writeBytes(programDir() + "/" + name, "[保存]\r\n数据=3000\r\n");
+        ControlTextStore window;
+        LoadTotal(window, directory(), programDirectory());
+        QCOMPARE(bytes(window.texts[Control::透明标签1]), total);
     }
 
     void saveRecord_data() {
@@ -128,8 +166,57 @@ private slots:
         QCOMPARE(readBytes(iniPath()), ini);
 
         ControlTextStore nextStart;
-        LoadTotal(nextStart, directory());
+        LoadTotal(nextStart, directory(), programDirectory());
         QCOMPARE(bytes(nextStart.texts[Control::透明标签1]), QByteArray("1000"));
+    }
+
+    // Each save keeps what it replaces, the newest 30 copies: 31 saves over
+    // an existing 文本.txt leave the 30 latest earlier files, byte for byte,
+    // the first one gone; many fall into one second and are told apart by
+    // their serial.
+    void thirtyRecordsAreKept() {
+        QList<QByteArray> files{"[保存]\r\n数据=3000\r\n"};
+        writeBytes(txtPath(), files[0]);
+        ControlTextStore window;
+        for (int save = 0; save < 31; ++save) {
+            window.texts[Control::编辑框2] = "第" + std::to_string(save) + "次";
+            SaveRecord(window, directory());
+            QCOMPARE(bytes(window.messages.back().text), QByteArray("数据已保存！"));
+            files.append(readBytes(txtPath()));
+        }
+        QCOMPARE(keptRecords(m_dir).size(), 30);
+        QCOMPARE(keptRecordBytes(m_dir), files.mid(1, 30));
+        QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{txtPath().section('/', -1)});
+    }
+
+    // A copy that cannot be kept fails the save before 文本.txt is touched:
+    // the box with the reason, the earlier file and its copies as they were.
+    void aCopyThatFailsFailsTheSave_data() {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file named 备份") << u"file"_qs << ENOTDIR;
+        QTest::newRow("备份 a link to nothing") << u"dangling link"_qs << ENOENT;
+    }
+    void aCopyThatFailsFailsTheSave() {
+        QFETCH(QString, inTheWay);
+        QFETCH(int, error);
+        const QByteArray earlier("[金额消费记录]\r\n金额消费=旧\r\n");
+        writeBytes(txtPath(), earlier);
+        const QString folder = m_dir + "/" + QString::fromUtf8(u8(u8"备份"));
+        if (inTheWay == u"file"_qs)
+            writeBytes(folder, "别的");
+        else
+            QVERIFY(QFile::link(m_dir + u"/nowhere"_qs, folder));
+        ControlTextStore window;
+        window.texts[Control::编辑框2] = "吃饭：12";
+        SaveRecord(window, directory());
+        checkFailureBox(window, error);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(readBytes(txtPath()), earlier);
+        QCOMPARE(QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot |
+                                       QDir::System),
+                 (QStringList{folder.section('/', -1), txtPath().section('/', -1)}));
     }
 
     // An installed program's data directory does not exist before the first
@@ -153,9 +240,8 @@ private slots:
         ControlTextStore window;
         window.texts[Control::编辑框2] = "吃饭：12";
         SaveRecord(window, directory());
-        QCOMPARE(window.messages.size(), 1u);
-        QCOMPARE(bytes(window.messages[0].caption), QByteArray("错误"));
-        QCOMPARE(bytes(window.messages[0].text), failureText(EISDIR));
+        checkFailureBox(window, EISDIR);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(bytes(window.messages[0].text).contains("账本/文本.txt"));
         QVERIFY(QFileInfo(txtPath()).isDir());
         QCOMPARE(bytes(window.texts[Control::编辑框2]), QByteArray("吃饭：12"));
@@ -169,9 +255,8 @@ private slots:
         OutOfMemoryStore window;
         window.texts[Control::编辑框2] = "吃饭：12";
         SaveRecord(window, directory());
-        QCOMPARE(window.messages.size(), 1u);
-        QCOMPARE(bytes(window.messages[0].caption), QByteArray("错误"));
-        QCOMPARE(bytes(window.messages[0].text), failureText(ENOMEM));
+        checkFailureBox(window, ENOMEM);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(readBytes(txtPath()), earlier);
         QCOMPARE(bytes(window.texts[Control::编辑框2]), QByteArray("吃饭：12"));
     }

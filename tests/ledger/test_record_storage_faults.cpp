@@ -3,10 +3,11 @@
 // byte for byte and the person is told, the reason shown right under a
 // GB18030 locale too. Also the window with a FIFO, a device link, a
 // directory or a file past the bound at either name (up at once, the save's
-// box at once, the thing there untouched), and a save as root that keeps a
-// person's file theirs. The child makes the process-wide changes (another
-// user, a file size limit, an address-space limit, a locale); the test
-// prepares the directory and judges the outcome.
+// box at once, the thing there untouched), a save as root that keeps a
+// person's file theirs, a save by another member of the file's group, and
+// the installed program's 文本.ini. The child makes the process-wide changes
+// (another user, a file size limit, an address-space limit, a locale); the
+// test prepares the directory and judges the outcome.
 // A save killed part way is the settings file's concern (test_profile_file).
 #include <fcntl.h>
 #include <iconv.h>
@@ -24,11 +25,13 @@
 
 #include "file_bytes.h"
 #include "file_nodes.h"
+#include "kept_records.h"
 
 namespace {
 
 const QString kTextFile = QString::fromUtf8(u8(u8"文本.txt"));
 const QString kIniFile = QString::fromUtf8(u8(u8"文本.ini"));
+const QString kKeptFolder = QString::fromUtf8(u8(u8"备份"));
 
 struct Box {
     QString caption;
@@ -170,7 +173,8 @@ enum class Fault {
     DirectoryInPlace,
     FullFileSystem,
     FileSizeLimit,
-    OutOfMemory
+    OutOfMemory,
+    CopyRefused
 };
 Q_DECLARE_METATYPE(Fault)
 
@@ -209,6 +213,7 @@ private slots:
         QTest::newRow("full file system") << Fault::FullFileSystem << ENOSPC;
         QTest::newRow("file size limit") << Fault::FileSizeLimit << EFBIG;
         QTest::newRow("out of memory") << Fault::OutOfMemory << ENOMEM;
+        QTest::newRow("备份 without write access") << Fault::CopyRefused << EACCES;
     }
     // One press of "保存" that cannot write: one box captioned "错误" with the
     // path and the system's reason, the notebook as it was, the earlier file
@@ -220,7 +225,10 @@ private slots:
         // Out of memory: a notebook of 9 MB, saved with 6 MiB of address
         // space to spare and the clock stopped, where a save of it needs
         // several copies of the notebook.
-        const int lines = fault == Fault::OutOfMemory ? 600'000 : 1000;
+        // File size limit: `ulimit -f 8` (8 KiB) under a notebook of 20 KB.
+        const int lines = fault == Fault::OutOfMemory     ? 600'000
+                          : fault == Fault::FileSizeLimit ? 1800
+                                                          : 1000;
         QByteArray notebook;
         for (int line = 0; line < lines; ++line)
             notebook += "吃饭：" + QByteArray::number(line) + "\r\n";
@@ -260,8 +268,17 @@ private slots:
             }
             case Fault::FileSizeLimit:
                 writeBytes(textFile(), earlier);
-                options << u"--file-size-limit"_qs << u"4096"_qs;
-                QVERIFY(notebook.size() > 4096);
+                options << u"--file-size-limit"_qs << QString::number(8 * 1024);
+                QVERIFY(notebook.size() > 20'000);
+                break;
+            case Fault::CopyRefused:
+                // The earlier record cannot be kept, so the save fails before
+                // 文本.txt is touched, although the folder would take a new one.
+                writeBytes(textFile(), earlier);
+                QVERIFY(QDir().mkdir(m_dir + "/" + kKeptFolder));
+                QVERIFY(setMode(m_dir + "/" + kKeptFolder, 0555));
+                QVERIFY(setMode(m_dir, 0777));
+                if (::geteuid() == 0) options << u"--as-nobody"_qs;
                 break;
             case Fault::OutOfMemory:
 #if defined(__SANITIZE_ADDRESS__)
@@ -290,7 +307,11 @@ private slots:
         } else {
             QCOMPARE(readBytes(textFile()), earlier);
         }
-        QCOMPARE(entries(m_dir), expectedEntries);
+        // The folder for earlier records may have been made; the copy the
+        // failed save kept in it is gone again, as is every temporary file.
+        QStringList left = entries(m_dir);
+        if (left.removeOne(kKeptFolder)) QCOMPARE(entries(m_dir + "/" + kKeptFolder), {});
+        QCOMPARE(left, expectedEntries);
     }
 
     // Something other than a file at either name, or a file past the 64 MiB
@@ -398,6 +419,92 @@ private slots:
         QCOMPARE(info.st_gid, gid_t(kPerson));
         QCOMPARE(info.st_mode & 07777, throughLink ? 0604u : 0640u);
         QCOMPARE(entries(elsewhere), throughLink ? QStringList{u"record.txt"_qs} : QStringList{});
+    }
+
+    // 文本.txt in a folder shared by a group, written by one member and saved
+    // by another, who may write it but cannot give a new file its owner: the
+    // save succeeds in place, the file keeps its owner, group and mode, and
+    // the earlier record is kept in 备份 first.
+    void sharedFileStaysShared() {
+        if (::geteuid() != 0) QSKIP("two users of one group need root");
+        constexpr uid_t kOwner = 40001, kOther = 40002;
+        constexpr gid_t kGroup = 40000;
+        const QByteArray dirName = QFile::encodeName(m_dir);
+        QCOMPARE(::chown(dirName.constData(), kOwner, kGroup), 0);
+        QCOMPARE(::chmod(dirName.constData(), 02775), 0);
+        const QByteArray earlier = withRecord("[保存]\r\n数据=3000\r\n", "旧1\r\n旧2");
+        writeBytes(textFile(), earlier);
+        const QByteArray fileName = QFile::encodeName(textFile());
+        QCOMPARE(::chown(fileName.constData(), kOwner, kGroup), 0);
+        QCOMPARE(::chmod(fileName.constData(), 0664), 0);
+        struct stat before {};
+        QCOMPARE(::stat(fileName.constData(), &before), 0);
+        writeBytes(notebookFile(0), "第二");
+
+        const ChildRun run =
+            runChild({u"--as"_qs, u"%1:%2"_qs.arg(kOther).arg(kGroup), m_dir, notebookFile(0)});
+        if (run.exitCode == 77) QSKIP(qPrintable(u"cannot run as another user: "_qs + run.errors));
+        QVERIFY2(run.finished && run.exitCode == 0, run.errors.constData());
+        QCOMPARE(run.boxes.size(), 1);
+        QCOMPARE(run.boxes[0].text, u"数据已保存！"_qs);
+        QCOMPARE(readBytes(textFile()), withRecord("[保存]\r\n数据=3000\r\n", "第二"));
+        struct stat after {};
+        QCOMPARE(::stat(fileName.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_uid, kOwner);
+        QCOMPARE(after.st_gid, kGroup);
+        QCOMPARE(after.st_mode & 07777, 0664u);
+        QCOMPARE(keptRecordBytes(m_dir), QList<QByteArray>{earlier});
+        QCOMPARE(entries(m_dir), (QStringList{kKeptFolder, kTextFile}));
+    }
+
+    // The installed layout: the program in a folder its user cannot write,
+    // so its files are in $XDG_DATA_HOME/lanhe-ledger, which is empty or
+    // missing. 文本.ini is read there, and where it has none, beside the
+    // program (an installation's own for every user); the first save goes
+    // to the data directory.
+    void installedLayout_data() {
+        QTest::addColumn<bool>("inData");
+        QTest::addColumn<bool>("besideProgram");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("beside the program") << false << true << u"3000"_qs;
+        QTest::newRow("in the data directory") << true << false << u"4000"_qs;
+        QTest::newRow("in both: the data directory's") << true << true << u"4000"_qs;
+    }
+    void installedLayout() {
+        QFETCH(bool, inData);
+        QFETCH(bool, besideProgram);
+        QFETCH(QString, total);
+        const QString bin = m_dir + u"/程序"_qs;
+        const QString data = m_dir + u"/数据"_qs;
+        const QString ledger = data + u"/lanhe-ledger"_qs;
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(QDir().mkpath(inData ? ledger : data));
+        const QString program = bin + u"/save_record_child"_qs;
+        QVERIFY(QFile::copy(QStringLiteral(SAVE_RECORD_CHILD), program));
+        QVERIFY(setMode(program, 0755));
+        if (besideProgram) writeBytes(bin + "/" + kIniFile, "[保存]\r\n数据=3000\r\n");
+        if (inData) writeBytes(ledger + "/" + kIniFile, "[保存]\r\n数据=4000\r\n");
+        QVERIFY(setMode(bin, 0555));
+        // The person's own data directory: theirs to write, whoever they are.
+        for (const QString& each : {data, ledger}) setMode(each, 0777);
+        writeBytes(notebookFile(0), "吃饭：12");
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_DATA_HOME"_qs, data);
+        QStringList arguments{u"-"_qs, notebookFile(0)};
+        if (::geteuid() == 0) arguments.prepend(u"--as-nobody"_qs);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(program, arguments);
+        QVERIFY(child.waitForFinished(30000));
+        if (child.exitCode() == 77) QSKIP("cannot run as nobody");
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardError().constData());
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        QCOMPARE(QJsonDocument::fromJson(lines.value(0)).object()[u"total"].toString(), total);
+        QCOMPARE(readBytes(ledger + "/" + kTextFile), withRecord({}, "吃饭：12"));
+        QVERIFY(!QFileInfo::exists(bin + "/" + kTextFile));
+        QVERIFY(setMode(bin, 0755));
     }
 
     // Under a locale whose encoding is GB18030, the system's reason comes in

@@ -461,12 +461,17 @@ private slots:
             << true << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n")
             << QByteArray("v")
             << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n金额消费=v\r\n");
-        // The key goes last, so its next value can run to the file's end.
+        // The key goes last, so its next value can run to the file's end;
+        // its section moves there with it rather than coming twice.
         QTest::newRow("new key where its section is not the last")
             << true << QByteArray("[金额消费记录]\r\n其他=1\r\n\r\n[a]\r\nb=2\r\n")
             << QByteArray("v")
+            << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n金额消费=v\r\n");
+        QTest::newRow("new key, its section twice and not last, no line end")
+            << true << QByteArray("[金额消费记录]\nx=1\n[a]\nb=2\n[金额消费记录]\ny=3\n[c]\nd=4")
+            << QByteArray("v")
             << QByteArray(
-                   "[金额消费记录]\r\n其他=1\r\n\r\n[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费="
+                   "[金额消费记录]\nx=1\n[a]\nb=2\n[c]\nd=4\r\n[金额消费记录]\ny=3\n金额消费="
                    "v\r\n");
         QTest::newRow("one-line value replaced")
             << true << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=旧\r\n")
@@ -1101,11 +1106,11 @@ private:
         ::getrlimit(RLIMIT_FSIZE, &saved);
         rlimit limit = saved;
         limit.rlim_cur = 4096;
-        auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        // SIGXFSZ keeps its default, which ends the process: the write itself
+        // must turn the limit into EFBIG.
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ProfileWriteResult result = WriteProfileValue(path, "金额消费记录", "金额消费", record);
         ::setrlimit(RLIMIT_FSIZE, &saved);
-        ::signal(SIGXFSZ, oldHandler);
         return result;
     }
 
