@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "light_look.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "qt_text.h"
@@ -76,6 +77,7 @@ void setUpApplication() {
     QApplication::setWindowIcon(applicationIcon());
     // Lets the desktop match the window to lanhe-ledger.desktop and its icon.
     QGuiApplication::setDesktopFileName(u"lanhe-ledger"_qs);
+    useLightLook();
     QApplication::setFont(interfaceFont());
     auto* translator = new QTranslator(qApp);
     if (translator->load(u"qtbase_zh_CN"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
