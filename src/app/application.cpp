@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessible_roles.h"
 #include "light_look.h"
 #include "main_window.h"
 #include "message_box.h"
@@ -74,6 +75,8 @@ StartFailureGuard::~StartFailureGuard() {
 void setUpApplication() {
     // Qt takes the locale from the environment; number texts always use ".".
     std::setlocale(LC_NUMERIC, "C");
+    // Before any window, so that none keeps the interface Qt would give it.
+    giveAccessibleRoles();
     QApplication::setWindowIcon(applicationIcon());
     // Lets the desktop match the window to lanhe-ledger.desktop and its icon.
     QGuiApplication::setDesktopFileName(u"lanhe-ledger"_qs);

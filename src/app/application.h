@@ -11,8 +11,8 @@
 #include "window_definition.h"
 
 // What every run shares, set once the QApplication exists: the C number
-// locale, the window icon and desktop file name, the light look whatever the
-// desktop's theme, the interface font, and Qt's
+// locale, what screen readers are told, the window icon and desktop file
+// name, the light look whatever the desktop's theme, the interface font, and Qt's
 // own texts (standard buttons, the edit boxes' menus) in Chinese whatever the
 // locale, as the interface is Chinese throughout. Without Qt's translations
 // installed those texts stay English.
