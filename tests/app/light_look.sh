@@ -9,6 +9,11 @@
 # load.
 #   light_look.sh PROGRAM QT_PLUGIN_DIRECTORY
 set -euo pipefail
+# A network namespace of its own, where the test may make one, keeps the
+# X servers' abstract sockets apart from other tests' and the clock at home.
+if [ -z "${IN_OWN_NETNS:-}" ] && unshare -n true 2>/dev/null; then
+  IN_OWN_NETNS=1 exec unshare -n bash "$0" "$@"
+fi
 program=$(realpath "$1")
 theme_plugin=$2/platformthemes/libqgtk3.so
 if [ ! -e "$theme_plugin" ]; then
@@ -27,9 +32,15 @@ cp "$program" "$scratch/"
 printf '[保存]\r\n数据=3000\r\n' | iconv -f UTF-8 -t GB18030 > "$scratch/文本.ini"
 program=$scratch/$(basename "$program")
 
-# Every request, whatever its host, gets the same time page.
+# Every request, whatever its host, gets the same time page. A new network
+# namespace's loopback is down until it is brought up.
 /usr/bin/python3 - "$scratch/port" <<'PYTHON' 2>/dev/null & pids+=($!)
-import http.server, sys
+import fcntl, http.server, os, socket, struct, sys
+SIOCGIFFLAGS, SIOCSIFFLAGS, IFF_UP = 0x8913, 0x8914, 1
+if os.environ.get('IN_OWN_NETNS'):
+    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    flags = struct.unpack('16sh', fcntl.ioctl(probe, SIOCGIFFLAGS, struct.pack('16sh', b'lo', 0)))[1]
+    fcntl.ioctl(probe, SIOCSIFFLAGS, struct.pack('16sh', b'lo', flags | IFF_UP))
 class Page(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         body = b'window.baidu_time(1428301499000);'
@@ -42,7 +53,7 @@ class Page(http.server.BaseHTTPRequestHandler):
 server = http.server.HTTPServer(('127.0.0.1', 0), Page)
 with open(sys.argv[1] + '.new', 'w') as f:
     f.write(str(server.server_address[1]))
-import os; os.rename(sys.argv[1] + '.new', sys.argv[1])
+os.rename(sys.argv[1] + '.new', sys.argv[1])
 server.serve_forever()
 PYTHON
 for _ in $(seq 100); do [ -s "$scratch/port" ] && break; sleep 0.1; done
@@ -59,7 +70,10 @@ start() {
   local name=$1
   shift
   exec 3>"$scratch/$name.display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 2>/dev/null & pids+=($!)
+  # -noreset: a server that resets when its last client leaves drops a
+  # client that connects meanwhile, as the program may while xwininfo looks.
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 2>"$scratch/$name.xvfb" &
+  pids+=($!)
   exec 3>&-
   for _ in $(seq 100); do [ -s "$scratch/$name.display" ] && break; sleep 0.1; done
   display=:$(head -n1 "$scratch/$name.display")
@@ -67,12 +81,16 @@ start() {
   window=
   for _ in $(seq 300); do
     # The title is UTF-8, which xwininfo shows only under a UTF-8 locale.
-    window=$(LC_ALL=C.UTF-8 xwininfo -display "$display" -root -tree | grep -F "岚禾|记账器" \
+    window=$(LC_ALL=C.UTF-8 timeout 10 xwininfo -display "$display" -root -tree | grep -F "岚禾|记账器" \
       | awk '{print $1}' | head -n1) || true
     [ -n "$window" ] && break
     sleep 0.1
   done
-  [ -n "$window" ] || { cat "$scratch/$name.log"; echo "$name: the window did not appear"; exit 1; }
+  if [ -z "$window" ]; then
+    cat "$scratch/$name.xvfb" "$scratch/$name.log"
+    echo "$name: the window did not appear"
+    exit 1
+  fi
 }
 
 start plain
@@ -87,7 +105,7 @@ fi
 
 # The caret blinks until the window has been idle for ten seconds.
 sleep 11
-shoot() { xwd -silent -display "$1" -id "$2" | xwdtopnm 2>/dev/null; }
+shoot() { timeout 10 xwd -silent -display "$1" -id "$2" | xwdtopnm 2>/dev/null; }
 for attempt in $(seq 20); do
   shoot "$plain_display" "$plain_window" > "$scratch/plain.ppm"
   shoot "$dark_display" "$dark_window" > "$scratch/dark.ppm"
