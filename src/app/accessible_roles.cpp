@@ -113,11 +113,10 @@ public:
         if (index < 0) return nullptr;
         if (index < bar()->count()) {
             auto found = m_tabs.find(index);
-            if (found == m_tabs.end())
-                found = m_tabs
-                            .emplace(index, QAccessible::registerAccessibleInterface(
-                                                new TabAccessible(bar(), index)))
-                            .first;
+            if (found == m_tabs.end()) {
+                auto* tab = new TabAccessible(bar(), index);
+                found = m_tabs.emplace(index, QAccessible::registerAccessibleInterface(tab)).first;
+            }
             return QAccessible::accessibleInterface(found->second);
         }
         const QList<QToolButton*> arrows = shownArrows();
