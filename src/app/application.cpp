@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "accessible_roles.h"
+#include "light_look.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "qt_text.h"
@@ -80,9 +82,12 @@ void setUpApplication() {
     std::signal(SIGPIPE, SIG_IGN);
     // Qt takes the locale from the environment; number texts always use ".".
     std::setlocale(LC_NUMERIC, "C");
+    // Before any window, so that none keeps the interface Qt would give it.
+    giveAccessibleRoles();
     QApplication::setWindowIcon(applicationIcon());
     // Lets the desktop match the window to lanhe-ledger.desktop and its icon.
     QGuiApplication::setDesktopFileName(u"lanhe-ledger"_qs);
+    useLightLook();
     QApplication::setFont(interfaceFont());
     auto* translator = new QTranslator(qApp);
     if (translator->load(u"qtbase_zh_CN"_qs, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
