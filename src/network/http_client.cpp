@@ -7,6 +7,7 @@
 // object; sockets never block it.
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
@@ -66,7 +67,7 @@ private:
     HttpDone m_done;
     QTimer m_limit;
     NetworkRoute m_route;
-    qsizetype m_nextAddress = 0;
+    std::size_t m_nextAddress = 0;
     QTcpSocket* m_socket = nullptr;
     std::string m_received;
     int m_redirects = 0;
@@ -144,21 +145,23 @@ void Fetch::connectNext() {
     });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { endHop(); });
     m_sent = false;
-    m_socket->connectToHost(m_route.addresses[m_nextAddress++], m_route.port);
+    const NetworkAddress& address = m_route.addresses[m_nextAddress++];
+    m_socket->connectToHost(QHostAddress(reinterpret_cast<const sockaddr*>(&address.address)),
+                            m_route.port);
 }
 
 void Fetch::onConnected() {
     const QUrl authority = m_url.adjusted(QUrl::RemoveUserInfo);
     const QByteArray host = authority.authority(QUrl::FullyEncoded).toLatin1();
     QByteArray target;
-    if (m_route.viaProxy) {
+    if (m_route.kind == RouteKind::HttpProxy) {
         target = m_url.adjusted(QUrl::RemoveUserInfo).toEncoded();
     } else {
         target = m_url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
         if (target.isEmpty()) target = "/";
     }
     const std::string request = httpRequestBytes(target.toStdString(), host.toStdString(),
-                                                  m_client.cookies().cookieHeaderFor(m_url));
+                                                 m_client.cookies().cookieHeaderFor(m_url));
     m_sent = true;
     m_socket->write(request.data(), qint64(request.size()));
 }
@@ -231,8 +234,7 @@ HttpClient& client() {
 void HttpReadBytes(std::string_view url, HttpDone done, std::chrono::milliseconds timeLimit) {
     const QUrl parsed =
         httpUrl(QUrl(QString::fromUtf8(url.data(), qsizetype(url.size())), QUrl::StrictMode));
-    if (parsed.isEmpty())
-        return deliverLater(QCoreApplication::instance(), std::move(done), {});
+    if (parsed.isEmpty()) return deliverLater(QCoreApplication::instance(), std::move(done), {});
     client().start(parsed, std::move(done), timeLimit);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QNetworkProxyFactory>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -14,20 +16,29 @@ constexpr std::chrono::seconds kKeepRoute{60};
 // Routes of this many hosts are kept; a redirection chain names a few.
 constexpr std::size_t kKeptRoutes = 8;
 
-QList<QHostAddress> addressesOf(const QString& name) {
-    QHostAddress literal;
-    if (literal.setAddress(name)) return {literal};
+// The addresses of a name or of an address literal, in the order the system
+// prefers them, each once.
+std::vector<NetworkAddress> addressesOf(const QString& name) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     // Not AI_ADDRCONFIG: it counts no loopback address, so on a machine
     // with only lo up every name would fail without a question being asked.
     addrinfo* found = nullptr;
-    QList<QHostAddress> addresses;
+    std::vector<NetworkAddress> addresses;
     if (::getaddrinfo(name.toUtf8().constData(), nullptr, &hints, &found) != 0) return addresses;
     for (const addrinfo* a = found; a; a = a->ai_next) {
-        const QHostAddress address(a->ai_addr);
-        if (!address.isNull() && !addresses.contains(address)) addresses.append(address);
+        if ((a->ai_family != AF_INET && a->ai_family != AF_INET6) ||
+            a->ai_addrlen > sizeof(sockaddr_storage))
+            continue;
+        NetworkAddress address;
+        std::memcpy(&address.address, a->ai_addr, a->ai_addrlen);
+        address.length = a->ai_addrlen;
+        const bool seen = std::any_of(addresses.begin(), addresses.end(), [&](const auto& kept) {
+            return kept.length == address.length &&
+                   std::memcmp(&kept.address, &address.address, address.length) == 0;
+        });
+        if (!seen) addresses.push_back(address);
     }
     ::freeaddrinfo(found);
     return addresses;
@@ -38,14 +49,14 @@ QList<QHostAddress> addressesOf(const QString& name) {
 NetworkRoute proxyRoute(const QUrl& url, QString& name) {
     NetworkRoute route;
     name = url.host();
-    route.port = quint16(url.port(80));
+    route.port = std::uint16_t(url.port(80));
     const QList<QNetworkProxy> proxies =
         QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
     for (const QNetworkProxy& proxy : proxies) {
         if (proxy.type() == QNetworkProxy::NoProxy || proxy.type() == QNetworkProxy::DefaultProxy)
             break;
         if (proxy.type() == QNetworkProxy::HttpProxy && !proxy.hostName().isEmpty()) {
-            route.viaProxy = true;
+            route.kind = RouteKind::HttpProxy;
             name = proxy.hostName();
             route.port = proxy.port() > 0 ? proxy.port() : 8080;
             break;
@@ -77,9 +88,8 @@ RouteFinder::~RouteFinder() {
 
 void RouteFinder::answer(QObject* context, std::function<void(NetworkRoute)> done,
                          NetworkRoute route) {
-    QTimer::singleShot(0, context, [done = std::move(done), route = std::move(route)] {
-        done(route);
-    });
+    QTimer::singleShot(0, context,
+                       [done = std::move(done), route = std::move(route)] { done(route); });
 }
 
 void RouteFinder::find(const QUrl& url, QObject* context, std::function<void(NetworkRoute)> done) {
@@ -138,7 +148,7 @@ void RouteFinder::found(const QString& key, NetworkRoute route) {
     if (running == m_waiters.end()) return;
     const std::vector<Waiter> waiters = std::move(running->second);
     m_waiters.erase(running);
-    if (!route.addresses.isEmpty()) {
+    if (!route.addresses.empty()) {
         if (m_kept.size() >= kKeptRoutes) m_kept.clear();
         m_kept[key] = {route, std::chrono::steady_clock::now() + kKeepRoute};
     }

@@ -8,21 +8,28 @@
 // end, and the answer comes back through the event loop. Connecting is left
 // to the HTTP client.
 
-#include <QHostAddress>
-#include <QList>
+#include <sys/socket.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+struct NetworkAddress {  // one address as getaddrinfo gives it
+    sockaddr_storage address{};
+    socklen_t length = 0;
+};
+enum class RouteKind { Direct, HttpProxy, Socks5, Socks5Hostname };
 struct NetworkRoute {
-    bool viaProxy = false;
-    QList<QHostAddress> addresses;  // empty: no way to the page
-    quint16 port = 0;
+    RouteKind kind = RouteKind::Direct;
+    std::vector<NetworkAddress> addresses;  // the page's host's, or the proxy's; empty: no way
+    std::uint16_t port = 0;                 // the port to connect to (the page's or the proxy's)
+    std::vector<NetworkAddress> targetAddresses;  // Socks5 only: the page's host's, resolved here
 };
 
 class RouteFinder : public QObject {
