@@ -30,6 +30,12 @@ namespace {
 constexpr int kMaxRedirects = 5;
 // What one read takes from the socket; the answer is taken a piece at a time.
 constexpr std::size_t kReadBytes = 64 * 1024;
+// After a read this small that leaves the answer incomplete, the socket is
+// left alone for kReadPause: a page that sends a byte per segment would
+// otherwise wake the thread for every byte. A whole answer, or a full
+// buffer, is read at once.
+constexpr ssize_t kSmallRead = 4096;
+constexpr std::chrono::milliseconds kReadPause{20};
 
 // Completions not yet delivered, counted for httpClientIdle.
 int g_pendingDeliveries = 0;
@@ -92,6 +98,7 @@ private:
     QUrl m_url;
     HttpDone m_done;
     QTimer m_limit;
+    QTimer m_readPause;
     NetworkRoute m_route;
     ConnectionRace* m_race = nullptr;
     int m_socket = -1;
@@ -132,6 +139,10 @@ Fetch::Fetch(HttpClient& client, QUrl url, HttpDone done, std::chrono::milliseco
     m_limit.setSingleShot(true);
     connect(&m_limit, &QTimer::timeout, this, [this] { endHop(); });
     m_limit.start(timeLimit);
+    m_readPause.setSingleShot(true);
+    connect(&m_readPause, &QTimer::timeout, this, [this] {
+        if (m_readable) m_readable->setEnabled(true);
+    });
     route();
 }
 
@@ -154,6 +165,7 @@ void Fetch::dropConnection() {
         notifier->deleteLater();
     }
     m_readable = m_writable = nullptr;
+    m_readPause.stop();
     if (m_socket >= 0) ::close(m_socket);
     m_socket = -1;
     m_unsent.clear();
@@ -218,7 +230,11 @@ void Fetch::onReadable() {
     const std::string_view bytes(buffer, std::size_t(got));
     if (m_phase == Phase::Http) {
         m_answer.take(bytes);
-        if (m_answer.complete()) endHop();
+        if (m_answer.complete()) return endHop();
+        if (got < kSmallRead) {
+            m_readable->setEnabled(false);
+            m_readPause.start(kReadPause);
+        }
         return;
     }
     m_handshake.append(bytes);

@@ -3,6 +3,7 @@
 // status line, with every kind of Content-Length, and still arriving.
 #include <QtTest>
 
+#include <ctime>
 #include <string>
 
 #include "http_message.h"
@@ -162,6 +163,28 @@ private slots:
             QCOMPARE(reader.complete(), frameHttpAnswer(bytes, false).complete);
             QCOMPARE(reader.answer(true).body.size(), frameHttpAnswer(bytes, true).body.size());
         }
+    }
+
+    // A head of 63 KiB in short lines, then 200 000 body bytes one at a
+    // time: the reader looks at each byte once. Framing everything again for
+    // each byte takes tens of seconds of CPU; the bound is far from both.
+    void readerCostsEachByteOnce() {
+        std::string head = "HTTP/1.0 200 OK\r\n";
+        while (head.size() < 63 * 1024) head += "X:y\r\n";
+        head += "\r\n";
+        const std::clock_t start = std::clock();
+        HttpAnswerReader reader;
+        reader.take(head);
+        bool complete = false;
+        for (int i = 0; i < 200000; ++i) {
+            reader.take("b");
+            complete = complete || reader.complete();
+        }
+        const double cpuSeconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        qInfo("%.3f s of CPU", cpuSeconds);
+        QVERIFY(!complete);
+        QCOMPARE(reader.answer(true).body.size(), std::size_t(200000));
+        QVERIFY2(cpuSeconds < 2, QByteArray::number(cpuSeconds));
     }
 };
 
