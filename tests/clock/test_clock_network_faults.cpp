@@ -269,8 +269,7 @@ private slots:
         m_dns->set("time.dual.test", {Dns::Kind::Address, "127.0.0.1", 0, kSilentIPv6});
         m_dns->set("proxy.dual.test", {Dns::Kind::Address, "127.0.0.1", 0, kSilentIPv6});
         m_dns->set("time.blackhole.test", {Dns::Kind::Address, kSilentIPv4, 0, kSilentIPv6});
-        for (int i = 1; i < 6; ++i)
-            m_dns->set(chainHost(i), {Dns::Kind::Address, "127.0.0.1", 0});
+        for (int i = 1; i < 6; ++i) m_dns->set(chainHost(i), {Dns::Kind::Address, "127.0.0.1", 0});
         const QString silent = makeSilentAddresses();
         QVERIFY2(silent.isEmpty(), qPrintable(silent));
         // The system prefers the silent IPv6 address, so the rows below try
@@ -310,19 +309,17 @@ private slots:
             << u"127.0.0.1:%/redirect"_qs << QString() << period << 4000 << false << false << u"gone.silent.test"_qs;
         // The first address drops every packet: the next family's is tried
         // a quarter of a second later, and the page's time shows.
-        QTest::newRow("silent IPv6, working IPv4")
-            << u"time.dual.test:%"_qs << QString() << period << 4000 << true << true
-            << u"time.dual.test"_qs;
+        QTest::newRow("silent IPv6, working IPv4") << u"time.dual.test:%"_qs << QString() << period
+                                                   << 4000 << true << true << u"time.dual.test"_qs;
         QTest::newRow("proxy with silent IPv6, working IPv4")
-            << u"time.nowhere.test"_qs << u"http://proxy.dual.test:%p"_qs << period << 4000
-            << true << true << u"proxy.dual.test"_qs;
+            << u"time.nowhere.test"_qs << u"http://proxy.dual.test:%p"_qs << period << 4000 << true
+            << true << u"proxy.dual.test"_qs;
         QTest::newRow("every address silent")
             << u"time.blackhole.test:%"_qs << QString() << period << 4000 << false << false
             << u"time.blackhole.test"_qs;
         // Cookies of 60 000 bytes, one an answer, through six host names.
-        QTest::newRow("cookie chain")
-            << u"time.page.test:%/chain"_qs << QString() << 500 << 12000 << true << true
-            << u"h5.chain.test"_qs;
+        QTest::newRow("cookie chain") << u"time.page.test:%/chain"_qs << QString() << 500 << 12000
+                                      << true << true << u"h5.chain.test"_qs;
         // Minutes of a page that sets ten new cookies a second, twenty times
         // as fast.
         QTest::newRow("cookie flood")

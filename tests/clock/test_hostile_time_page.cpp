@@ -10,9 +10,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <time.h>
 #include <ctime>
 #include <deque>
-#include <time.h>
 #include <fstream>
 #include <string>
 
@@ -311,8 +311,7 @@ private slots:
         head += "\r\n";
         WindowFixture fixture;
         fixture.timePage().setResponse(
-            "/special/time/",
-            Response::trickle(head, kMarkedPage + std::string(100000, ' '), 0));
+            "/special/time/", Response::trickle(head, kMarkedPage + std::string(100000, ' '), 0));
         QVERIFY(fixture.start());
         QTRY_VERIFY_WITH_TIMEOUT(fixture.timePage().requestCount() >= 1, 3000);
 
@@ -327,8 +326,8 @@ private slots:
         runEventLoop(5000);
         const double cpuMs = threadCpuMs() - cpuBefore;
         const double share = cpuMs / double(wall.elapsed());
-        qInfo("window thread: %.0f ms of CPU in %lld ms (%.1f %% of a core), %zu requests",
-              cpuMs, wall.elapsed(), share * 100, fixture.timePage().requestCount());
+        qInfo("window thread: %.0f ms of CPU in %lld ms (%.1f %% of a core), %zu requests", cpuMs,
+              wall.elapsed(), share * 100, fixture.timePage().requestCount());
         QVERIFY(fixture.timePage().requestCount() >= 3);
         QVERIFY2(share < 0.06, QByteArray::number(share * 100, 'f', 1));
     }
