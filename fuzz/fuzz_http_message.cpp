@@ -1,6 +1,6 @@
-// Any bytes as an HTTP answer, framed whole and again as they would arrive in
-// two reads. Whatever the framing says lies inside the bytes, within the
-// caps, and never goes back on an answer that needed nothing more.
+// Any bytes as an HTTP answer, framed whole, again as they would arrive in
+// two reads, and by the reader as they would arrive in small pieces. Whatever the framing says lies
+// inside the bytes, within the caps, and never goes back on an answer that needed nothing more.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -46,12 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const HttpAnswer early = frameHttpAnswer(first, false);
     check(early, first, false);
     // More bytes never shorten a body that had its status, nor change it.
-    if (early.status != 0 && (open.status != early.status ||
-                              open.body.substr(0, early.body.size()) != early.body))
+    if (early.status != 0 &&
+        (open.status != early.status || open.body.substr(0, early.body.size()) != early.body))
         std::abort();
     if (early.complete && early.status != 0 && open.body.size() != early.body.size() &&
         early.location.empty())
         std::abort();
+
+    // Taken in pieces of a size the split gives, the reader says at each
+    // piece what framing everything taken so far says.
+    HttpAnswerReader reader;
+    const std::size_t piece = split % 7 + 1;
+    for (std::size_t at = 0; at < received.size(); at += piece) {
+        reader.take(received.substr(at, piece));
+        if (reader.complete() != frameHttpAnswer(reader.received(), false).complete) std::abort();
+    }
+    if (reader.answer(true).body != whole.body) std::abort();
 
     const std::string request = httpRequestBytes(first, received.substr(split), "");
     if (request.size() < first.size()) std::abort();

@@ -1,32 +1,41 @@
 #include "http_client.h"
 
-// Each fetch is an HTTP/1.0 exchange on a QTcpSocket of its own: the route
-// (direct or through the proxy, and the addresses) from RouteFinder, then the
-// request, then the answer framed by frameHttpAnswer as it arrives. One timer
-// bounds the whole fetch. Everything runs on the thread of the application
-// object; sockets never block it.
+// Each fetch is an HTTP/1.0 exchange on a socket of its own: the route (direct,
+// through an HTTP proxy or a SOCKS5 tunnel, and the addresses) from
+// RouteFinder, the connection from ConnectionRace, then the SOCKS5 handshake
+// where there is one, the request, and the answer taken by HttpAnswerReader
+// as it arrives. One timer bounds the whole fetch. Everything runs on the
+// thread of the application object; the socket never blocks it.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QNetworkProxy>
 #include <QObject>
-#include <QPointer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
-
+#include <QUrl>
+#include <cerrno>
 #include <memory>
 #include <utility>
 
+#include "connection_race.h"
 #include "cookie_jar.h"
 #include "network_route.h"
+#include "socks5_message.h"
 
 namespace {
 
 constexpr int kMaxRedirects = 5;
-// Enough for the longest head and body the framing takes.
-constexpr std::size_t kMaxReceived = kHttpHeadCap + kHttpBodyCap;
-// What a socket holds between two reads.
-constexpr qint64 kSocketBufferBytes = 64 * 1024;
+// What one read takes from the socket; the answer is taken a piece at a time.
+constexpr std::size_t kReadBytes = 64 * 1024;
+// After a read this small that leaves the answer incomplete, the socket is
+// left alone for kReadPause: a page that sends a byte per segment would
+// otherwise wake the thread for every byte. A whole answer, or a full
+// buffer, is read at once.
+constexpr ssize_t kSmallRead = 4096;
+constexpr std::chrono::milliseconds kReadPause{20};
 
 // Completions not yet delivered, counted for httpClientIdle.
 int g_pendingDeliveries = 0;
@@ -45,33 +54,61 @@ QUrl httpUrl(const QUrl& url) {
     return url.adjusted(QUrl::RemoveFragment);
 }
 
+// The CONNECT request for url through a SOCKS5 route: by name for socks5h,
+// by the first of the host's addresses for socks5; "" when there is none.
+std::string socks5Connect(const NetworkRoute& route, const QUrl& url) {
+    const auto port = std::uint16_t(url.port(80));
+    if (route.kind == RouteKind::Socks5Hostname)
+        return socks5ConnectByName(url.host(QUrl::FullyEncoded).toStdString(), port);
+    if (route.targetAddresses.empty()) return {};
+    const sockaddr_storage& address = route.targetAddresses.front().address;
+    if (address.ss_family == AF_INET) {
+        const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(address).sin_addr;
+        return socks5ConnectByAddress({reinterpret_cast<const char*>(&ipv4), 4}, port);
+    }
+    const auto& ipv6 = reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+    return socks5ConnectByAddress({reinterpret_cast<const char*>(&ipv6), 16}, port);
+}
+
 class HttpClient;
 
 class Fetch : public QObject {
 public:
     Fetch(HttpClient& client, QUrl url, HttpDone done, std::chrono::milliseconds timeLimit);
+    ~Fetch() override { dropConnection(); }
 
 private:
+    // What the connection carries: the proxy's answer to the SOCKS5
+    // greeting, then to CONNECT, then the HTTP answer.
+    enum class Phase { Socks5Choice, Socks5Reply, Http };
+
     void route();
-    void connectNext();
-    void onConnected();
-    void onReadyRead();
-    // The connection ended: closed by the server, broken, or out of time.
+    void onConnected(int socket);
+    void sendRequest();
+    void send(std::string_view bytes);
+    void onWritable();
+    void onReadable();
+    // The exchange on the connection ended: closed by the server, broken, or
+    // out of time.
     void endHop();
     void finish(std::string body);
-    void take();
-    void dropSocket();
+    void dropConnection();
 
     HttpClient& m_client;
     QUrl m_url;
     HttpDone m_done;
     QTimer m_limit;
+    QTimer m_readPause;
     NetworkRoute m_route;
-    std::size_t m_nextAddress = 0;
-    QTcpSocket* m_socket = nullptr;
-    std::string m_received;
+    ConnectionRace* m_race = nullptr;
+    int m_socket = -1;
+    QSocketNotifier* m_readable = nullptr;
+    QSocketNotifier* m_writable = nullptr;
+    std::string m_unsent;
+    Phase m_phase = Phase::Http;
+    std::string m_handshake;  // the proxy's bytes, until the tunnel is up
+    HttpAnswerReader m_answer;
     int m_redirects = 0;
-    bool m_sent = false;
     bool m_finished = false;
 };
 
@@ -102,6 +139,10 @@ Fetch::Fetch(HttpClient& client, QUrl url, HttpDone done, std::chrono::milliseco
     m_limit.setSingleShot(true);
     connect(&m_limit, &QTimer::timeout, this, [this] { endHop(); });
     m_limit.start(timeLimit);
+    m_readPause.setSingleShot(true);
+    connect(&m_readPause, &QTimer::timeout, this, [this] {
+        if (m_readable) m_readable->setEnabled(true);
+    });
     route();
 }
 
@@ -109,89 +150,125 @@ void Fetch::route() {
     m_client.routes().find(m_url, this, [this](NetworkRoute found) {
         if (m_finished) return;
         m_route = std::move(found);
-        m_nextAddress = 0;
-        connectNext();
+        m_race = new ConnectionRace(
+            m_route.addresses, m_route.port, [this](int socket) { onConnected(socket); }, this);
     });
 }
 
-void Fetch::dropSocket() {
-    if (!m_socket) return;
-    // It may be the socket whose signal is being handled.
-    m_socket->disconnect(this);
-    m_socket->abort();
-    m_socket->deleteLater();
-    m_socket = nullptr;
+void Fetch::dropConnection() {
+    // A race still running is not inside its callback (onConnected takes it
+    // out first), so it can go at once, with its attempts.
+    delete std::exchange(m_race, nullptr);
+    for (QSocketNotifier* notifier : {m_readable, m_writable}) {
+        if (!notifier) continue;
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
+    m_readable = m_writable = nullptr;
+    m_readPause.stop();
+    if (m_socket >= 0) ::close(m_socket);
+    m_socket = -1;
+    m_unsent.clear();
+    m_handshake.clear();
 }
 
-void Fetch::connectNext() {
-    dropSocket();
-    // This client speaks no SOCKS: a route through a SOCKS proxy ends here.
-    const bool spoken = m_route.kind == RouteKind::Direct || m_route.kind == RouteKind::HttpProxy;
-    if (!spoken || m_nextAddress >= m_route.addresses.size()) return finish({});
-    m_socket = new QTcpSocket(this);
-    // The route already says whether a proxy is in the way.
-    m_socket->setProxy(QNetworkProxy::NoProxy);
-    // Qt reads whatever the system has for the socket unless told otherwise,
-    // so a page that sends without end would grow the buffer by megabytes
-    // between two reads; the answer is taken a buffer at a time instead.
-    m_socket->setReadBufferSize(kSocketBufferBytes);
-    connect(m_socket, &QTcpSocket::connected, this, [this] { onConnected(); });
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
-    // An address that cannot be reached leaves the next one to try; once
-    // the request has gone out, an error ends the exchange with what came.
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
-        if (m_sent)
-            endHop();
-        else
-            connectNext();
-    });
-    connect(m_socket, &QTcpSocket::disconnected, this, [this] { endHop(); });
-    m_sent = false;
-    const NetworkAddress& address = m_route.addresses[m_nextAddress++];
-    m_socket->connectToHost(QHostAddress(reinterpret_cast<const sockaddr*>(&address.address)),
-                            m_route.port);
+void Fetch::onConnected(int socket) {
+    // The race is calling back: it goes once its callback has returned.
+    std::exchange(m_race, nullptr)->deleteLater();
+    if (socket < 0) return finish({});
+    m_socket = socket;
+    m_readable = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);
+    connect(m_readable, &QSocketNotifier::activated, this, [this] { onReadable(); });
+    m_writable = new QSocketNotifier(qintptr(socket), QSocketNotifier::Write, this);
+    m_writable->setEnabled(false);
+    connect(m_writable, &QSocketNotifier::activated, this, [this] { onWritable(); });
+    if (m_route.kind == RouteKind::Socks5 || m_route.kind == RouteKind::Socks5Hostname) {
+        m_phase = Phase::Socks5Choice;
+        send(socks5Greeting());
+    } else {
+        sendRequest();
+    }
 }
 
-void Fetch::onConnected() {
+void Fetch::sendRequest() {
+    m_phase = Phase::Http;
     const QUrl authority = m_url.adjusted(QUrl::RemoveUserInfo);
     const QByteArray host = authority.authority(QUrl::FullyEncoded).toLatin1();
     QByteArray target;
     if (m_route.kind == RouteKind::HttpProxy) {
-        target = m_url.adjusted(QUrl::RemoveUserInfo).toEncoded();
+        target = authority.toEncoded();
     } else {
         target = m_url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
         if (target.isEmpty()) target = "/";
     }
-    const std::string request = httpRequestBytes(target.toStdString(), host.toStdString(),
-                                                  m_client.cookies().cookieHeaderFor(m_url));
-    m_sent = true;
-    m_socket->write(request.data(), qint64(request.size()));
+    const std::string cookies = m_client.cookies().cookieHeaderFor(
+        m_url.host(QUrl::FullyEncoded).toStdString(), m_url.path(QUrl::FullyEncoded).toStdString());
+    send(httpRequestBytes(target.toStdString(), host.toStdString(), cookies));
 }
 
-void Fetch::take() {
-    const qint64 room = qint64(kMaxReceived - m_received.size());
-    if (room <= 0 || !m_socket) return;
-    const QByteArray chunk = m_socket->read(room);
-    m_received.append(chunk.constData(), std::size_t(chunk.size()));
+void Fetch::send(std::string_view bytes) {
+    m_unsent.append(bytes);
+    onWritable();
 }
 
-void Fetch::onReadyRead() {
-    take();
-    if (frameHttpAnswer(m_received, false).complete) endHop();
+void Fetch::onWritable() {
+    while (!m_unsent.empty()) {
+        const ssize_t sent = ::send(m_socket, m_unsent.data(), m_unsent.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (sent < 0) return endHop();
+        m_unsent.erase(0, std::size_t(sent));
+    }
+    m_writable->setEnabled(!m_unsent.empty());
+}
+
+void Fetch::onReadable() {
+    char buffer[kReadBytes];
+    const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    if (got <= 0) return endHop();  // closed, or broken
+    const std::string_view bytes(buffer, std::size_t(got));
+    if (m_phase == Phase::Http) {
+        m_answer.take(bytes);
+        if (m_answer.complete()) return endHop();
+        if (got < kSmallRead) {
+            m_readable->setEnabled(false);
+            m_readPause.start(kReadPause);
+        }
+        return;
+    }
+    m_handshake.append(bytes);
+    const Socks5Answer answer = m_phase == Phase::Socks5Choice ? readSocks5Choice(m_handshake)
+                                                               : readSocks5Reply(m_handshake);
+    if (answer.state == Socks5Answer::State::Incomplete) return;
+    if (answer.state == Socks5Answer::State::Refused) return finish({});
+    const std::string rest = m_handshake.substr(answer.length);
+    m_handshake.clear();
+    if (m_phase == Phase::Socks5Choice) {
+        const std::string request = socks5Connect(m_route, m_url);
+        if (request.empty()) return finish({});
+        m_phase = Phase::Socks5Reply;
+        m_handshake = rest;
+        return send(request);
+    }
+    sendRequest();
+    // Whatever came behind the reply is the server's.
+    if (!rest.empty()) m_answer.take(rest);
 }
 
 void Fetch::endHop() {
     if (m_finished) return;
-    take();
     const bool outOfTime = !m_limit.isActive();
-    const HttpAnswer answer = frameHttpAnswer(m_received, true);
+    const HttpAnswer answer = m_answer.answer(true);
     if (answer.status != 0) {
-        QList<QByteArray> setCookies;
+        std::vector<std::string_view> setCookies;
         for (const HttpHeader& header : answer.headers)
-            if (QByteArray::fromRawData(header.name.data(), qsizetype(header.name.size()))
-                    .compare("Set-Cookie", Qt::CaseInsensitive) == 0)
-                setCookies.append(QByteArray(header.value.data(), qsizetype(header.value.size())));
-        m_client.cookies().keepFrom(m_url, setCookies);
+            if (header.name.size() == 10 &&
+                QByteArray::fromRawData(header.name.data(), 10)
+                        .compare("Set-Cookie", Qt::CaseInsensitive) == 0)
+                setCookies.push_back(header.value);
+        m_client.cookies().keepFrom(m_url.host(QUrl::FullyEncoded).toStdString(),
+                                    m_url.path(QUrl::FullyEncoded).toStdString(), setCookies);
     }
     if (answer.location.empty()) return finish(std::string(answer.body));
 
@@ -200,8 +277,8 @@ void Fetch::endHop() {
     if (outOfTime || next.isEmpty() || m_redirects >= kMaxRedirects) return finish({});
     ++m_redirects;
     m_url = next;
-    m_received.clear();
-    dropSocket();
+    m_answer.clear();
+    dropConnection();
     route();
 }
 
@@ -209,7 +286,7 @@ void Fetch::finish(std::string body) {
     if (m_finished) return;
     m_finished = true;
     m_limit.stop();
-    dropSocket();
+    dropConnection();
     m_client.ended();
     deleteLater();
     HttpDone done = std::move(m_done);
@@ -236,8 +313,7 @@ HttpClient& client() {
 void HttpReadBytes(std::string_view url, HttpDone done, std::chrono::milliseconds timeLimit) {
     const QUrl parsed =
         httpUrl(QUrl(QString::fromUtf8(url.data(), qsizetype(url.size())), QUrl::StrictMode));
-    if (parsed.isEmpty())
-        return deliverLater(QCoreApplication::instance(), std::move(done), {});
+    if (parsed.isEmpty()) return deliverLater(QCoreApplication::instance(), std::move(done), {});
     client().start(parsed, std::move(done), timeLimit);
 }
 

@@ -130,3 +130,49 @@ std::string_view httpHeaderValue(const HttpAnswer& answer, std::string_view name
         if (equalsIgnoringCase(header.name, name)) return header.value;
     return {};
 }
+
+void HttpAnswerReader::take(std::string_view bytes) {
+    m_received.append(bytes);
+    if (m_headEnd == std::string::npos && m_received.size() >= kStatusLineStart.size() &&
+        m_received.compare(0, kStatusLineStart.size(), kStatusLineStart) == 0)
+        scanHead();
+}
+
+void HttpAnswerReader::scanHead() {
+    // Only the first kHttpHeadCap bytes, and the line end behind them, can
+    // hold a head.
+    const std::string_view area = std::string_view(m_received).substr(0, kHttpHeadCap + 2);
+    while (m_searched < area.size()) {
+        const std::size_t newline = area.find('\n', m_searched);
+        if (newline == std::string_view::npos) {
+            m_searched = area.size();
+            return;
+        }
+        const std::size_t length = newline - m_lineStart;
+        const bool blank = length == 0 || (length == 1 && area[m_lineStart] == '\r');
+        m_lineStart = m_searched = newline + 1;
+        if (blank && m_lines > 0) {
+            m_headEnd = newline + 1;
+            break;
+        }
+        ++m_lines;
+    }
+    if (m_headEnd == std::string::npos || m_headEnd > kHttpHeadCap) return;
+    // The head is framed once, on its own.
+    const HttpAnswer head = frameHttpAnswer(area.substr(0, m_headEnd), false);
+    m_bodyWanted = kHttpBodyCap;
+    if (const auto length = positiveLength(httpHeaderValue(head, "Content-Length")))
+        m_bodyWanted = std::min(m_bodyWanted, *length);
+    m_redirects = !head.location.empty();
+}
+
+bool HttpAnswerReader::complete() const {
+    const std::size_t size = m_received.size();
+    const std::size_t prefix = std::min(size, kStatusLineStart.size());
+    if (size == 0) return false;
+    if (m_received.compare(0, prefix, kStatusLineStart.substr(0, prefix)) != 0)
+        return size >= kHttpBodyCap;
+    if (prefix < kStatusLineStart.size()) return false;
+    if (m_headEnd == std::string::npos || m_headEnd > kHttpHeadCap) return size > kHttpHeadCap;
+    return m_redirects || size - m_headEnd >= m_bodyWanted;
+}

@@ -66,3 +66,38 @@ HttpAnswer frameHttpAnswer(std::string_view received, bool closed);
 // The value of the first header of that name, letter case ignored; "" when
 // there is none.
 std::string_view httpHeaderValue(const HttpAnswer& answer, std::string_view name);
+
+// An answer taken as it arrives. Each piece costs what its own bytes cost,
+// however much came before: the head's lines are looked at once each, as they
+// end, and once the head has ended the body is only counted. What it says
+// agrees with frameHttpAnswer over everything taken:
+//   take("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n"); complete() -> false
+//   take("\r\na");  complete() -> false
+//   take("b");      complete() -> true, answer(false).body "ab"
+class HttpAnswerReader {
+public:
+    void take(std::string_view bytes);
+    // frameHttpAnswer(received(), false).complete, at a constant cost.
+    bool complete() const;
+    // frameHttpAnswer(received(), closed); its views point into received().
+    HttpAnswer answer(bool closed) const { return frameHttpAnswer(m_received, closed); }
+    const std::string& received() const { return m_received; }
+    // Forgets everything taken, for the next answer.
+    void clear() { *this = {}; }
+
+private:
+    void scanHead();
+
+    std::string m_received;
+    // The head: where its current line began, how far a line end has been
+    // looked for, how many lines it has had, and where it ended (npos while
+    // it goes on).
+    std::size_t m_lineStart = 0;
+    std::size_t m_searched = 0;
+    std::size_t m_lines = 0;
+    std::size_t m_headEnd = std::string::npos;
+    // Once the head has ended: the body bytes that complete the answer, and
+    // whether it is a redirection, which needs no body.
+    std::size_t m_bodyWanted = 0;
+    bool m_redirects = false;
+};

@@ -1,8 +1,10 @@
 // The real window on a network that a person meets: a name server that never
 // answers or answers late, SERVFAIL, NXDOMAIN, a proxy whose name never
 // resolves, a silent proxy, a proxy configuration file that never arrives, a
-// redirection to a name that never resolves, and a page that floods the
-// client with cookies. The test makes a network and
+// redirection to a name that never resolves, a page that floods the client
+// with cookies or sets long ones through six host names, and names (of the
+// page or of its proxy) whose IPv6 address drops every packet, beside a
+// working IPv4 address or a silent one. The test makes a network and
 // mount namespace of its own (root only), with only lo up, its own
 // resolv.conf naming the DNS server it runs on 127.0.0.1:53, and runs the
 // window in a child process there, as the program runs it (the namespace is
@@ -17,6 +19,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <netdb.h>
+#include <sys/socket.h>
 
 #include <clocale>
 #include <cstring>
@@ -51,6 +56,7 @@ constexpr qint64 kShownWithinMs = 6000;
 constexpr qint64 kEndedWithinMs = 6000;
 #endif
 constexpr long kMemoryGrowthKiB = 4 * 1024;
+constexpr long kChainGrowthKiB = 2 * 1024;
 
 // Why the namespace could not be made; empty when the test runs inside it.
 std::string g_noNamespace;
@@ -176,6 +182,64 @@ QByteArray field(const QByteArray& line, const QByteArray& key) {
     return {};
 }
 
+// Addresses that take packets and never answer, not even with a refusal: a
+// veth pair whose far end has no address, with the near end's neighbours
+// given a link address nobody has. Documentation prefixes, inside the
+// namespace only.
+constexpr const char* kSilentIPv6 = "2001:db8::2";
+constexpr const char* kSilentIPv4 = "192.0.2.2";
+
+// The reason the silent addresses could not be made, or "".
+QString makeSilentAddresses() {
+    const QStringList commands = {
+        u"link add lanhe0 type veth peer name lanhe1"_qs,
+        u"link set lanhe1 up"_qs,
+        u"link set lanhe0 up"_qs,
+        u"-6 addr add 2001:db8::1/64 dev lanhe0 nodad"_qs,
+        u"addr add 192.0.2.1/24 dev lanhe0"_qs,
+        u"-6 neigh replace %1 lladdr 02:00:00:00:00:02 dev lanhe0 nud permanent"_qs.arg(
+            QLatin1String(kSilentIPv6)),
+        u"neigh replace %1 lladdr 02:00:00:00:00:02 dev lanhe0 nud permanent"_qs.arg(
+            QLatin1String(kSilentIPv4)),
+    };
+    for (const QString& command : commands) {
+        QProcess ip;
+        ip.start(u"ip"_qs, command.split(u' '));
+        if (!ip.waitForFinished(10000) || ip.exitStatus() != QProcess::NormalExit ||
+            ip.exitCode() != 0)
+            return u"ip "_qs + command + u": "_qs + ip.errorString() + u' ' +
+                   QString::fromLocal8Bit(ip.readAllStandardError());
+    }
+    return {};
+}
+
+// The family of the address getaddrinfo gives first for name, or 0.
+int firstFamily(const char* name) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name, nullptr, &hints, &found) != 0) return 0;
+    const int family = found->ai_family;
+    ::freeaddrinfo(found);
+    return family;
+}
+
+// "h3.chain.test", built by appending, which GCC 12 does not misread.
+std::string chainHost(int n) {
+    return std::string("h").append(std::to_string(n)).append(".chain.test");
+}
+
+// One cookie an answer, with the longest Path a head may carry, on a chain
+// of redirections through six host names: five redirections and the page.
+std::string cookieChain(int answer, std::uint16_t port) {
+    std::string headers = std::string("Set-Cookie: k").append(std::to_string(answer));
+    headers.append("=v; Path=/").append(60000, 'p').append("\r\n");
+    if (answer % 6 == 5) return Response::page(kFixtureTimePage, 200, true, headers).bytes;
+    headers.append("Location: http://").append(chainHost(answer % 6 + 1));
+    headers.append(":").append(std::to_string(port)).append("/special/time/\r\n");
+    return Response::page("moved", 302, true, headers).bytes;
+}
+
 std::string cookieFlood(int answer) {
     std::string headers;
     for (int i = 0; i < 10; ++i)
@@ -202,13 +266,24 @@ private slots:
         m_dns->set("time.late.test", {Dns::Kind::Address, "127.0.0.1", 5000});
         m_dns->set("time.servfail.test", {Dns::Kind::ServFail, {}, 0});
         m_dns->set("time.page.test", {Dns::Kind::Address, "127.0.0.1", 0});
+        // A silent IPv6 address first, then the page's; and two silent ones.
+        m_dns->set("time.dual.test", {Dns::Kind::Address, "127.0.0.1", 0, kSilentIPv6});
+        m_dns->set("proxy.dual.test", {Dns::Kind::Address, "127.0.0.1", 0, kSilentIPv6});
+        m_dns->set("time.blackhole.test", {Dns::Kind::Address, kSilentIPv4, 0, kSilentIPv6});
+        for (int i = 1; i < 6; ++i) m_dns->set(chainHost(i), {Dns::Kind::Address, "127.0.0.1", 0});
+        const QString silent = makeSilentAddresses();
+        QVERIFY2(silent.isEmpty(), qPrintable(silent));
+        // The system prefers the silent IPv6 address, so the rows below try
+        // it first, as a dual-stack machine with broken IPv6 does.
+        QCOMPARE(firstFamily("time.dual.test"), AF_INET6);
         m_page.setDefault(Response::page(kFixtureTimePage));
         m_silent.setDefault(Response::silent());
     }
 
     void windowStaysLive_data() {
         QTest::addColumn<QString>("host");  // "%" stands for the page's port
-        QTest::addColumn<QString>("proxy");  // http_proxy, "%s" for the silent server's port
+        // http_proxy, "%s" for the silent server's port, "%p" for the page's
+        QTest::addColumn<QString>("proxy");
         QTest::addColumn<int>("periodMs");
         QTest::addColumn<int>("runMs");
         // The page's time may come (when the page can be reached at all).
@@ -238,6 +313,19 @@ private slots:
             << false << false << QString();
         QTest::newRow("redirect to a name that never resolves")
             << u"127.0.0.1:%/redirect"_qs << QString() << period << 4000 << false << false << u"gone.silent.test"_qs;
+        // The first address drops every packet: the next family's is tried
+        // a quarter of a second later, and the page's time shows.
+        QTest::newRow("silent IPv6, working IPv4") << u"time.dual.test:%"_qs << QString() << period
+                                                   << 4000 << true << true << u"time.dual.test"_qs;
+        QTest::newRow("proxy with silent IPv6, working IPv4")
+            << u"time.nowhere.test"_qs << u"http://proxy.dual.test:%p"_qs << period << 4000 << true
+            << true << u"proxy.dual.test"_qs;
+        QTest::newRow("every address silent")
+            << u"time.blackhole.test:%"_qs << QString() << period << 4000 << false << false
+            << u"time.blackhole.test"_qs;
+        // Cookies of 60 000 bytes, one an answer, through six host names.
+        QTest::newRow("cookie chain") << u"time.page.test:%/chain"_qs << QString() << 500 << 12000
+                                      << true << true << u"h5.chain.test"_qs;
         // Minutes of a page that sets ten new cookies a second, twenty times
         // as fast.
         QTest::newRow("cookie flood")
@@ -257,9 +345,15 @@ private slots:
         // takes the page's port over from a server of its own.
         std::unique_ptr<LocalHttpServer> own;
         LocalHttpServer* page = &m_page;
+        bool chain = false;
         if (host.endsWith(u"/redirect")) {
             own = std::make_unique<LocalHttpServer>();
             own->setDefault(Response::redirect("http://gone.silent.test/special/time/"));
+        } else if (host.endsWith(u"/chain")) {
+            chain = true;
+            own = std::make_unique<LocalHttpServer>();
+            for (int i = 0; i < 6 * 40; ++i) own->enqueue(Response{cookieChain(i, own->port())});
+            own->setDefault(Response::page(kFixtureTimePage));
         } else if (host.endsWith(u"/flood")) {
             own = std::make_unique<LocalHttpServer>();
             for (int i = 0; i < 600; ++i) own->enqueue(Response{cookieFlood(i)});
@@ -268,6 +362,7 @@ private slots:
         if (own) page = own.get();
         host = host.section(u'/', 0, 0).replace(u'%', QString::number(page->port()));
         proxy.replace(u"%s"_qs, QString::number(m_silent.port()));
+        proxy.replace(u"%p"_qs, QString::number(m_page.port()));
 
         QTemporaryDir directory;
         QProcess child;
@@ -316,6 +411,10 @@ private slots:
             QVERIFY2(field(report, "local").toInt() >= runMs / 1000 - 1, report);
         if (kResidentMemoryShowsLeaks)
             QVERIFY2(field(report, "grown").toLong() < kMemoryGrowthKiB, report);
+        // Every byte a cookie keeps counts against the jar's caps, so long
+        // cookies cost no more than a plain page does, give or take 2 MiB.
+        if (kResidentMemoryShowsLeaks && chain)
+            QVERIFY2(field(report, "grown").toLong() < kChainGrowthKiB, report);
 
         if (proxy.startsWith(u"pac+")) {
             const auto requests = m_silent.requests();
@@ -328,7 +427,7 @@ private slots:
             QVERIFY2(std::find(names.begin(), names.end(), asked.toStdString()) != names.end(),
                      qPrintable(asked));
         }
-        if (host.startsWith(u"time.page.test") && proxy.isEmpty()) {
+        if (host.startsWith(u"time.page.test") && proxy.isEmpty() && !chain) {
             // The jar sends back no more than a host's share of cookies.
             const auto requests = page->takeRequests();
             QVERIFY2(requests.size() > 50, QByteArray::number(qulonglong(requests.size())));

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <time.h>
 #include <ctime>
 #include <deque>
 #include <fstream>
@@ -295,6 +296,40 @@ private slots:
         QVERIFY(requests >= 2);
         QVERIFY2(requests <= std::size_t(requestsPerRefresh) * (ticks.count() + 1),
                  QByteArray::number(qulonglong(requests)));
+    }
+
+    // A page that sends a head of 63 KiB and then its body a byte at a time,
+    // each byte a segment of its own, as fast as the test's server can,
+    // through every fetch. The window's thread reads such a page a few
+    // dozen times a second and frames only what is new: about 1 % of a core
+    // here, against 12 to 15 % for a client that wakes for every few bytes
+    // (framing everything again or not). The bound sits between the two.
+    void tricklingPageCostsLittle() {
+        // Many short header lines, as framing them again costs most.
+        std::string head = "HTTP/1.0 200 OK\r\n";
+        while (head.size() < 63 * 1024) head += "X:y\r\n";
+        head += "\r\n";
+        WindowFixture fixture;
+        fixture.timePage().setResponse(
+            "/special/time/", Response::trickle(head, kMarkedPage + std::string(100000, ' '), 0));
+        QVERIFY(fixture.start());
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.timePage().requestCount() >= 1, 3000);
+
+        const auto threadCpuMs = [] {
+            timespec t{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+        };
+        const double cpuBefore = threadCpuMs();
+        QElapsedTimer wall;
+        wall.start();
+        runEventLoop(5000);
+        const double cpuMs = threadCpuMs() - cpuBefore;
+        const double share = cpuMs / double(wall.elapsed());
+        qInfo("window thread: %.0f ms of CPU in %lld ms (%.1f %% of a core), %zu requests", cpuMs,
+              wall.elapsed(), share * 100, fixture.timePage().requestCount());
+        QVERIFY(fixture.timePage().requestCount() >= 3);
+        QVERIFY2(share < 0.06, QByteArray::number(share * 100, 'f', 1));
     }
 
 private:

@@ -3,6 +3,7 @@
 // status line, with every kind of Content-Length, and still arriving.
 #include <QtTest>
 
+#include <ctime>
 #include <string>
 
 #include "http_message.h"
@@ -69,8 +70,8 @@ private slots:
         row("negative length", head("Content-Length: -1") + "abc", true, true, 200, "abc");
         row("unreadable length", head("Content-Length: 12a") + "abc", true, true, 200, "abc");
         row("empty length", head("Content-Length:") + "abc", true, true, 200, "abc");
-        row("huge length", head("Content-Length: 99999999999999999999999") + "abc", false,
-            false, 200, "abc");
+        row("huge length", head("Content-Length: 99999999999999999999999") + "abc", false, false,
+            200, "abc");
         row("404 keeps its body", "HTTP/1.1 404 Not Found\r\n\r\nmissing", true, true, 404,
             "missing");
         row("bare line ends", "HTTP/1.0 200 OK\nContent-Length: 2\n\nabc", false, true, 200, "ab");
@@ -87,8 +88,8 @@ private slots:
         row("head still arriving", "HTTP/1.0 200 OK\r\n", false, false, 0, "");
         row("zero bytes in the body", head("") + std::string("a\0b", 3), true, true, 200,
             std::string("a\0b", 3));
-        row("302 with Location", "HTTP/1.0 302 Found\r\nLocation: /next\r\n\r\n", false, true,
-            302, "", "/next");
+        row("302 with Location", "HTTP/1.0 302 Found\r\nLocation: /next\r\n\r\n", false, true, 302,
+            "", "/next");
         for (int status : {301, 303, 307, 308}) {
             const std::string answer = "HTTP/1.0 " + std::to_string(status) +
                                        " Moved\r\nLocation: http://b.test/\r\n\r\nmoved";
@@ -96,8 +97,8 @@ private slots:
                 << answer << false << true << status << std::string("moved")
                 << std::string("http://b.test/");
         }
-        row("300 does not redirect", "HTTP/1.0 300 Choices\r\nLocation: /next\r\n\r\nx", true,
-            true, 300, "x");
+        row("300 does not redirect", "HTTP/1.0 300 Choices\r\nLocation: /next\r\n\r\nx", true, true,
+            300, "x");
         row("302 without Location", "HTTP/1.0 302 Found\r\n\r\nx", true, true, 302, "x");
         row("200 with Location", head("Location: /next") + "x", true, true, 200, "x");
     }
@@ -113,6 +114,12 @@ private slots:
         QCOMPARE(answer.status, status);
         QCOMPARE(std::string(answer.body), body);
         QCOMPARE(std::string(answer.location), location);
+
+        // Taken a byte at a time, as a page may send it, the reader agrees.
+        HttpAnswerReader reader;
+        for (char byte : received) reader.take({&byte, 1});
+        QCOMPARE(reader.complete(), frameHttpAnswer(received, false).complete);
+        QCOMPARE(std::string(reader.answer(closed).body), body);
     }
 
     void headersAsSent() {
@@ -147,6 +154,37 @@ private slots:
         // Just inside the cap, the head counts.
         const std::string fits = head("X: " + std::string(kHttpHeadCap - 40, 'h')) + "body";
         QCOMPARE(std::string(frameHttpAnswer(fits, true).body), std::string("body"));
+
+        // The reader stops at the same caps, fed in pieces that split lines.
+        for (const std::string& bytes : {endless, noStatus, longHead, fits}) {
+            HttpAnswerReader reader;
+            for (std::size_t at = 0; at < bytes.size(); at += 4093)
+                reader.take(std::string_view(bytes).substr(at, 4093));
+            QCOMPARE(reader.complete(), frameHttpAnswer(bytes, false).complete);
+            QCOMPARE(reader.answer(true).body.size(), frameHttpAnswer(bytes, true).body.size());
+        }
+    }
+
+    // A head of 63 KiB in short lines, then 200 000 body bytes one at a
+    // time: the reader looks at each byte once. Framing everything again for
+    // each byte takes tens of seconds of CPU; the bound is far from both.
+    void readerCostsEachByteOnce() {
+        std::string head = "HTTP/1.0 200 OK\r\n";
+        while (head.size() < 63 * 1024) head += "X:y\r\n";
+        head += "\r\n";
+        const std::clock_t start = std::clock();
+        HttpAnswerReader reader;
+        reader.take(head);
+        bool complete = false;
+        for (int i = 0; i < 200000; ++i) {
+            reader.take("b");
+            complete = complete || reader.complete();
+        }
+        const double cpuSeconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        qInfo("%.3f s of CPU", cpuSeconds);
+        QVERIFY(!complete);
+        QCOMPARE(reader.answer(true).body.size(), std::size_t(200000));
+        QVERIFY2(cpuSeconds < 2, QByteArray::number(cpuSeconds));
     }
 };
 

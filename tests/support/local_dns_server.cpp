@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kPollMs = 20;
 constexpr std::uint16_t kTypeA = 1;
+constexpr std::uint16_t kTypeAAAA = 28;
 constexpr std::uint8_t kServFail = 2;
 constexpr std::uint8_t kNxDomain = 3;
 
@@ -116,18 +117,24 @@ void LocalDnsServer::handle(const unsigned char* query, std::size_t size, const 
     for (int i = 6; i < 12; ++i) answer[i] = 0;
     if (behaviour.kind == Kind::ServFail) answer[3] |= kServFail;
     if (behaviour.kind == Kind::NxDomain) answer[3] |= kNxDomain;
-    in_addr address{};
-    if (behaviour.kind == Kind::Address && type == kTypeA &&
-        ::inet_pton(AF_INET, behaviour.ipv4.c_str(), &address) == 1) {
+    // The one record of the type asked for; a name without one has no data
+    // of that type (no error, no answer).
+    unsigned char address[16];
+    const bool ipv4 = type == kTypeA && ::inet_pton(AF_INET, behaviour.ipv4.c_str(), address) == 1;
+    const bool ipv6 =
+        type == kTypeAAAA && ::inet_pton(AF_INET6, behaviour.ipv6.c_str(), address) == 1;
+    if (behaviour.kind == Kind::Address && (ipv4 || ipv6)) {
+        const unsigned char length = ipv4 ? 4 : 16;
         answer[7] = 1;  // one answer
-        const unsigned char record[] = {0xC0, 0x0C, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4};
+        const unsigned char record[] = {0xC0, 0x0C, 0,     std::uint8_t(type), 0, 1, 0, 0, 0,
+                                        60,   0,    length};
         answer.insert(answer.end(), std::begin(record), std::end(record));
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&address);
-        answer.insert(answer.end(), bytes, bytes + 4);
+        answer.insert(answer.end(), address, address + length);
     }
     const auto* peerBytes = static_cast<const unsigned char*>(peer);
     Pending pending{std::chrono::steady_clock::now() + std::chrono::milliseconds(behaviour.delayMs),
-                    std::move(answer), {peerBytes, peerBytes + peerSize}};
+                    std::move(answer),
+                    {peerBytes, peerBytes + peerSize}};
     std::lock_guard lock(m_mutex);
     m_pending.push_back(std::move(pending));
 }

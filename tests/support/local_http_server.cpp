@@ -15,6 +15,8 @@ namespace {
 
 // A request head longer than this is no request; its connection is dropped.
 constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+// Pieces sent without a pause go out this many a turn of the loop.
+constexpr int kBurstPieces = 64;
 // An endless body is topped up by this much whenever less is left to send.
 constexpr qsizetype kFillerBytes = 64 * 1024;
 
@@ -190,10 +192,23 @@ void LocalHttpServer::serve(QTcpSocket* socket) {
 void LocalHttpServer::send(QTcpSocket* socket, std::shared_ptr<const Response> response,
                            std::size_t at) {
     const std::string_view bytes = response->bytes;
-    const std::size_t piece = response->pieceSize ? response->pieceSize : bytes.size();
+    std::size_t piece = response->pieceSize ? response->pieceSize : bytes.size();
+    if (at == 0 && response->firstPieceSize) piece = response->firstPieceSize;
+    // Each piece a segment of its own: without this, pieces written while
+    // the last one waits for its acknowledgement go out together.
+    if (at == 0 && response->pieceSize) socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const std::string_view sent = bytes.substr(at, piece);
     socket->write(sent.data(), static_cast<qint64>(sent.size()));
     socket->flush();
+    // Without a pause, pieces go out a burst of separate writes at a time,
+    // as fast as the loop turns.
+    for (int burst = 1; response->pauseMs == 0 && at > 0 && burst < kBurstPieces &&
+                        at + piece < bytes.size() && socket->bytesToWrite() == 0;
+         ++burst) {
+        at += piece;
+        socket->write(bytes.data() + at, static_cast<qint64>(std::min(piece, bytes.size() - at)));
+        socket->flush();
+    }
     if (at + piece < bytes.size()) {
         QTimer::singleShot(response->pauseMs, socket,
                            [=, this] { send(socket, response, at + piece); });

@@ -37,6 +37,7 @@ public:
         std::size_t pieceSize = 0;  // sent in pieces of this many bytes, pauseMs apart; 0: at once
         int pauseMs = 0;
         End end = End::Close;
+        std::size_t firstPieceSize{};  // the first piece's size when not 0 (a head at once)
 
         // A complete answer; Content-Length is written only when asked for.
         static Response page(std::string_view body, int status = 200, bool contentLength = true,
@@ -47,6 +48,10 @@ public:
         static Response silent() { return {{}, 0, 0, End::Hold}; }
         static Response slow(std::string bytes, std::size_t pieceSize, int pauseMs) {
             return {std::move(bytes), std::max<std::size_t>(pieceSize, 1), pauseMs};
+        }
+        // head at once, then body a byte at a time, pauseMs apart.
+        static Response trickle(const std::string& head, const std::string& body, int pauseMs) {
+            return {head + body, 1, pauseMs, End::Close, head.size()};
         }
         static Response endless(std::string bytes) {
             return {std::move(bytes), 0, 0, End::Endless};
