@@ -18,10 +18,12 @@
 #include "http_client.h"
 #include "local_dns_server.h"
 #include "local_http_server.h"
+#include "local_socks_server.h"
 #include "network_namespace.h"
 #include "network_route.h"
 
 using Response = LocalHttpServer::Response;
+using Socks = LocalSocksServer::Connect;
 using Environment = std::map<QByteArray, QByteArray>;
 Q_DECLARE_METATYPE(Environment)
 Q_DECLARE_METATYPE(RouteKind)
@@ -188,6 +190,37 @@ private slots:
         QCOMPARE(used.requestCount(), 1u);
         QCOMPARE(used.requests()[0].line,
                  "GET " + (throughProxy ? url : std::string("/special/time/")) + " HTTP/1.0");
+    }
+
+    void fetchThroughSocks5_data() {
+        QTest::addColumn<QByteArray>("scheme");
+        QTest::addColumn<int>("type");  // how CONNECT names the page
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("socks5: the address")
+            << QByteArray("socks5") << int(Socks::Type::IPv4) << QByteArray("127.0.0.1");
+        QTest::newRow("socks5h: the name")
+            << QByteArray("socks5h") << int(Socks::Type::Name) << QByteArray("timepage.lan");
+    }
+    void fetchThroughSocks5() {
+        if (!m_dns) QSKIP(("no network namespace: " + g_noNamespace).c_str());
+        QFETCH(QByteArray, scheme);
+        QFETCH(int, type);
+        QFETCH(QByteArray, target);
+        LocalHttpServer page;
+        page.setDefault(Response::page(kPageTime));
+        LocalSocksServer socks;
+        const ScopedEnvironment scoped(
+            {{"http_proxy", scheme + "://127.0.0.1:" + QByteArray::number(socks.port())}});
+
+        const std::string url =
+            "http://timepage.lan:" + std::to_string(page.port()) + "/special/time/";
+        QCOMPARE(fetchBody(url), std::optional<std::string>(kPageTime));
+        const auto connects = socks.connects();
+        QCOMPARE(connects.size(), 1u);
+        QCOMPARE(int(connects[0].type), type);
+        QCOMPARE(QByteArray::fromStdString(connects[0].host), target);
+        QCOMPARE(connects[0].port, page.port());
+        QCOMPARE(page.requests().at(0).line, std::string("GET /special/time/ HTTP/1.0"));
     }
 
     void noWayIsKeptForTenSeconds() {
