@@ -8,6 +8,7 @@
 
 #include "budget.h"
 #include "caret_blink.h"
+#include "frame_extents.h"
 #include "input_filter.h"
 #include "input_modes.h"
 #include "keyboard.h"
@@ -15,10 +16,6 @@
 #include "qt_text.h"
 #include "record_storage.h"
 #include "tally.h"
-
-QPoint centredOrigin(QSize screen, QSize window) {
-    return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
-}
 
 QFont interfaceFont() {
     // A CJK face whose Latin letters are half as wide as its ideographs, at
@@ -59,7 +56,7 @@ QIcon applicationIcon() {
     if (QApplication::windowIcon().isNull()) setWindowIcon(applicationIcon());
     setFont(interfaceFont());
     // Without a frame the client area is the whole window; fitFrame() takes
-    // the frame off once the window manager has given one.
+    // the frame off once it is known.
     setFixedSize(settings.width, settings.height);
     m_controls = buildControls(this, definition);
     wireEvents();
@@ -154,8 +151,9 @@ void 主窗口::start() {
     if (m_clock->busy()) m_clock->showLocalTime();
     LoadTotal(*this, m_dataDirectory);
 
-    const WindowSettings& settings = windowSettings();
-    move(centredOrigin(screen()->geometry().size(), {settings.width, settings.height}));
+    // Sized for the frame before the first frame where the window manager
+    // tells it in advance; otherwise moveEvent() does it once it is shown.
+    fitFrame(frameBeforeShowing(*this).value_or(QMargins()));
     static_cast<QWidget*>(object(tabOrder(m_definition).front()))->setFocus(Qt::OtherFocusReason);
     show();
     raise();
@@ -165,15 +163,31 @@ void 主窗口::start() {
         QTimer::singleShot(0, this, [this] { runOperation(Operation::RefreshClock); });
 }
 
-void 主窗口::fitFrame() {
+void 主窗口::fitFrame(QMargins frame) {
     const WindowSettings& settings = windowSettings();
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize client(settings.width - frame.width(), settings.height - frame.height());
-    if (isVisible() && client != size()) setFixedSize(client);
+    const QSize client =
+        clientSizeWithin({settings.width, settings.height}, frame, minimumClientSize(m_definition));
+    const bool resized = client != size();
+    if (resized) setFixedSize(client);
+    if (m_placedByStart && (resized || !isVisible())) {
+        m_placedByStart = !isVisible();
+        const QPoint corner = centredOrigin(screen()->geometry().size(), client.grownBy(frame));
+        // Where the frame is not known yet, Qt puts the frame's corner at the
+        // point once it is; a known frame places the client area inside it.
+        if (frame.isNull())
+            move(corner);
+        else
+            setGeometry({corner + QPoint(frame.left(), frame.top()), client});
+    }
 }
 
 void 主窗口::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    // The window manager tells the frame's size when it places the window.
-    fitFrame();
+    if (!isVisible()) return;
+    // The window manager tells the frame's size when it places the window;
+    // a move it did not make leaves the window where the person put it.
+    const QRect outer = frameGeometry();
+    const QRect client = geometry();
+    fitFrame(QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                      outer.right() - client.right(), outer.bottom() - client.bottom()));
 }

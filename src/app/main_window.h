@@ -16,6 +16,7 @@
 #include "control_texts.h"
 #include "window_builder.h"
 #include "window_definition.h"
+#include "window_frame.h"
 
 class InputFilter;
 
@@ -46,7 +47,7 @@ private:
     void wireEvents();
     void runOperation(Operation operation);
     void applyIntegerValue(Control control);
-    void fitFrame();
+    void fitFrame(QMargins frame);
 
     std::string m_dataDirectory;
     std::span<const ControlDefinition> m_definition;
@@ -56,6 +57,9 @@ private:
     // Ticks before the window is shown wait, and at most one of them runs.
     bool m_shown = false;
     bool m_tickWaiting = false;
+    // Whether the window is still where start() put it: a frame learnt only
+    // once shown moves it to the centre again, once.
+    bool m_placedByStart = true;
 };
 
 // The one font of the window and its message boxes; no control has its own.
@@ -67,9 +71,3 @@ QFont interfaceFont();
 // The program's icon in each size it is drawn in, for the title bar and the
 // taskbar at any scale.
 QIcon applicationIcon();
-
-// The top-left corner that centres a window of the given size on a screen:
-// (screen - window) / 2, rounding toward zero, negative where the screen is
-// the smaller. (800 x 600, 634 x 484) -> (83, 58); (633, 483) -> (0, 0);
-// (630, 480) -> (-2, -2).
-QPoint centredOrigin(QSize screen, QSize window);
