@@ -13,6 +13,7 @@
 #include "input_modes.h"
 #include "keyboard.h"
 #include "message_box.h"
+#include "own_title_bar.h"
 #include "qt_text.h"
 #include "record_storage.h"
 #include "tally.h"
@@ -59,6 +60,15 @@ QIcon applicationIcon() {
     // the frame off once it is known.
     setFixedSize(settings.width, settings.height);
     m_controls = buildControls(this, definition);
+    // On Wayland itself (no XWayland) the window draws its own title bar
+    // instead of Qt's, and its controls sit below it. Qt drops the frameless
+    // hint beside any button hint, so it stands alone.
+    if (QGuiApplication::platformName().startsWith(u"wayland"_qs)) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->move(child->pos() + QPoint(0, kOwnTitleBarHeight));
+        m_titleBar = addOwnTitleBar(*this);
+    }
     wireEvents();
     new CaretBlinkLimit(this);
 }
@@ -151,9 +161,13 @@ void 主窗口::start() {
     if (m_clock->busy()) m_clock->showLocalTime();
     LoadTotal(*this, m_dataDirectory);
 
-    // Sized for the frame before the first frame where the window manager
-    // tells it in advance; otherwise moveEvent() does it once it is shown.
-    fitFrame(frameBeforeShowing(*this).value_or(QMargins()));
+    // Sized for the frame before the first frame where the window draws its
+    // own title bar or the window manager tells the frame in advance;
+    // otherwise moveEvent() does it once the window is shown.
+    const std::optional<QMargins> frame =
+        m_titleBar ? QMargins(0, m_titleBar->height(), 0, 0) : frameBeforeShowing(*this);
+    m_frameFitted = frame.has_value();
+    fitFrame(frame.value_or(QMargins()));
     static_cast<QWidget*>(object(tabOrder(m_definition).front()))->setFocus(Qt::OtherFocusReason);
     show();
     raise();
@@ -167,27 +181,45 @@ void 主窗口::fitFrame(QMargins frame) {
     const WindowSettings& settings = windowSettings();
     const QSize client =
         clientSizeWithin({settings.width, settings.height}, frame, minimumClientSize(m_definition));
-    const bool resized = client != size();
-    if (resized) setFixedSize(client);
-    if (m_placedByStart && (resized || !isVisible())) {
-        m_placedByStart = !isVisible();
-        const QPoint corner = centredOrigin(screen()->geometry().size(), client.grownBy(frame));
-        // Where the frame is not known yet, Qt puts the frame's corner at the
-        // point once it is; a known frame places the client area inside it.
-        if (frame.isNull())
-            move(corner);
-        else
-            setGeometry({corner + QPoint(frame.left(), frame.top()), client});
+    // The window's own title bar is part of the widget, the rest of the
+    // frame is the desktop's.
+    const int ownBar = m_titleBar ? m_titleBar->height() : 0;
+    const QSize whole = client + QSize(0, ownBar);
+    const QMargins desktops = frame - QMargins(0, ownBar, 0, 0);
+    const bool resized = whole != size();
+    if (resized) {
+        setFixedSize(whole);
+        if (m_titleBar) m_titleBar->resize(whole.width(), ownBar);
     }
+    if (isVisible() && !resized) return;
+    const QPoint corner = centredOrigin(screen()->geometry().size(), client.grownBy(frame));
+    // Where the frame is not known yet, Qt puts the frame's corner at the
+    // point once it is; a known frame places the client area inside it.
+    if (desktops.isNull())
+        move(corner);
+    else
+        setGeometry({corner + QPoint(desktops.left(), desktops.top()), whole});
 }
 
 void 主窗口::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (!isVisible()) return;
-    // The window manager tells the frame's size when it places the window;
-    // a move it did not make leaves the window where the person put it.
+    if (!isVisible() || m_frameFitted) return;
+    // The window manager tells the frame's size when it places the window.
     const QRect outer = frameGeometry();
     const QRect client = geometry();
-    fitFrame(QMargins(client.left() - outer.left(), client.top() - outer.top(),
-                      outer.right() - client.right(), outer.bottom() - client.bottom()));
+    const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                         outer.right() - client.right(), outer.bottom() - client.bottom());
+    if (frame.isNull()) return;
+    m_frameFitted = true;
+    fitFrame(frame);
+}
+
+void 主窗口::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A fixed-size window has no maximised or full-screen state, but a title
+    // bar that Qt draws itself (on Wayland) offers maximise whatever the
+    // flags say, and a compositor may grant it: the window goes back.
+    constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kRefused))
+        setWindowState(windowState() & ~kRefused);
 }

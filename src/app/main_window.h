@@ -40,6 +40,7 @@ public:
 
 protected:
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     const ControlDefinition& row(Control control) const;
@@ -57,9 +58,12 @@ private:
     // Ticks before the window is shown wait, and at most one of them runs.
     bool m_shown = false;
     bool m_tickWaiting = false;
-    // Whether the window is still where start() put it: a frame learnt only
-    // once shown moves it to the centre again, once.
-    bool m_placedByStart = true;
+    // The frame is fitted once: before showing where it is known then,
+    // else at the first placement that shows it. A frame that comes and goes
+    // later (full screen refused, say) leaves the window as it is.
+    bool m_frameFitted = false;
+    // The window's own title bar, where no desktop draws one.
+    QWidget* m_titleBar = nullptr;
 };
 
 // The one font of the window and its message boxes; no control has its own.
