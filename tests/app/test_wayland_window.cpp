@@ -1,7 +1,8 @@
 // The real window in a Wayland session (wayland_session.sh starts the
 // compositor): the platform the program chooses for itself, and a window
 // that shows, keeps its size and cannot be maximised whatever its title bar
-// offers. EXPECTED_PLATFORM names the platform the session should give.
+// offers. EXPECTED_PLATFORM names the platform the session should give,
+// COMPOSITOR the compositor.
 #include <QtTest>
 
 #include <QToolButton>
@@ -103,8 +104,9 @@ private slots:
         // Nothing offers maximise there (see ownTitleBarOffersNoMaximise); a
         // fixed-size window that weston maximises all the same makes Qt 6.4
         // end its connection, the compositor's answer to a surface that did
-        // not take the maximised size.
-        if (nativeWayland()) QSKIP("Qt 6.4 cannot refuse a compositor's maximise on Wayland");
+        // not take the maximised size. mutter refuses, as it should.
+        if (nativeWayland() && qEnvironmentVariable("COMPOSITOR") == u"weston"_qs)
+            QSKIP("weston maximises a fixed-size window, which Qt 6.4 cannot refuse");
         QFETCH(Qt::WindowState, state);
         WindowFixture fixture;
         fixture.window().start();
@@ -113,8 +115,9 @@ private slots:
         StatesSeen seen(window);
         window.windowHandle()->setWindowState(state);
         // A window manager that grants the state says so within a round
-        // trip or two; one that refuses says nothing.
-        QTRY_VERIFY_WITH_TIMEOUT(seen.states.contains(state), 3000);
+        // trip or two; one that refuses (mutter, for a fixed-size window)
+        // says nothing.
+        QTest::qWaitFor([&] { return seen.states.contains(state); }, 3000);
         QTRY_COMPARE_WITH_TIMEOUT(window.windowState(), Qt::WindowNoState, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(window.size(), sizeForFrameOf(window), 5000);
         QCOMPARE(window.minimumSize(), window.maximumSize());
