@@ -4,18 +4,7 @@
 # set it, the program's window covers twice its size in screen pixels.
 #   desktop_scaling.sh PROGRAM
 set -euo pipefail
-# The clock asks a public host: a network namespace of its own (where the
-# test may make one) or a proxy on a closed loopback port keeps it home.
-if [ -z "${IN_OWN_NETNS:-}" ] && unshare -n true 2>/dev/null; then
-  IN_OWN_NETNS=1 exec unshare -n bash "$0" "$@"
-fi
-export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 all_proxy=http://127.0.0.1:9
-program=$(realpath "$1")
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-# Its own writable directory, so nothing lands beside the build.
-cp "$program" "$scratch/"
-export PROGRAM=$scratch/$(basename "$program") HOME=$scratch
+source "$(dirname "$0")/program_at_home.sh" "$@"
 
 for setting in "QT_SCALE_FACTOR=2" "Xft.dpi=192" "none"; do
   # -noreset keeps the resources once xrdb has disconnected.

@@ -17,6 +17,12 @@ bool nativeWayland() {
     return QGuiApplication::platformName().startsWith(u"wayland"_qs);
 }
 
+// Starts the window as the program does; true once the compositor shows it.
+bool startShown(主窗口& window) {
+    window.start();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 // The window states a widget went through.
 class StatesSeen : public QObject {
 public:
@@ -55,9 +61,8 @@ private slots:
 
     void windowShowsAtItsFixedSize() {
         WindowFixture fixture;
-        fixture.window().start();
         主窗口& window = fixture.window();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(startShown(window));
         QVERIFY(window.isVisible());
         QCOMPARE(window.minimumSize(), window.maximumSize());
         // 保存 lies whole inside the window, below a title bar of its own.
@@ -79,9 +84,8 @@ private slots:
     void ownTitleBarClosesTheWindow() {
         if (!nativeWayland()) QSKIP("the desktop draws the title bar here");
         WindowFixture fixture;
-        fixture.window().start();
         主窗口& window = fixture.window();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(startShown(window));
         QToolButton* close = nullptr;
         for (QToolButton* button : window.findChildren<QToolButton*>())
             if (button->accessibleName() == u"关闭"_qs) close = button;
@@ -104,20 +108,21 @@ private slots:
         // Nothing offers maximise there (see ownTitleBarOffersNoMaximise); a
         // fixed-size window that weston maximises all the same makes Qt 6.4
         // end its connection, the compositor's answer to a surface that did
-        // not take the maximised size. mutter refuses, as it should.
+        // not take the maximised size. mutter keeps the size, and the window
+        // goes back.
         if (nativeWayland() && qEnvironmentVariable("COMPOSITOR") == u"weston"_qs)
             QSKIP("weston maximises a fixed-size window, which Qt 6.4 cannot refuse");
         QFETCH(Qt::WindowState, state);
         WindowFixture fixture;
-        fixture.window().start();
         主窗口& window = fixture.window();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(startShown(window));
         StatesSeen seen(window);
         window.windowHandle()->setWindowState(state);
         // A window manager that grants the state says so within a round
-        // trip or two; one that refuses (mutter, for a fixed-size window)
+        // trip or two; one that refuses (mutter, for a fixed-size X11 window)
         // says nothing.
-        QTest::qWaitFor([&] { return seen.states.contains(state); }, 3000);
+        const bool granted = QTest::qWaitFor([&] { return seen.states.contains(state); }, 3000);
+        qInfo("the window manager %s the state", granted ? "granted" : "refused");
         QTRY_COMPARE_WITH_TIMEOUT(window.windowState(), Qt::WindowNoState, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(window.size(), sizeForFrameOf(window), 5000);
         QCOMPARE(window.minimumSize(), window.maximumSize());
@@ -127,9 +132,8 @@ private slots:
     void ownTitleBarOffersNoMaximise() {
         if (!nativeWayland()) QSKIP("the desktop draws the title bar here");
         WindowFixture fixture;
-        fixture.window().start();
         主窗口& window = fixture.window();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(startShown(window));
         QWidget* bar = window.childAt(window.width() / 2, kOwnTitleBarHeight / 2);
         QVERIFY(bar);
         QTest::mouseDClick(bar, Qt::LeftButton);

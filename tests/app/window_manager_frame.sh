@@ -8,19 +8,9 @@
 #   window_manager_frame.sh PROGRAM   (KEEP_SCRATCH=1 keeps its screenshot)
 set -euo pipefail
 command -v mutter >/dev/null || { echo "SKIP: mutter is not installed"; exit 77; }
-# The clock asks a public host: a network namespace of its own (where the
-# test may make one) or a proxy on a closed loopback port keeps it home.
-if [ -z "${IN_OWN_NETNS:-}" ] && unshare -n true 2>/dev/null; then
-  IN_OWN_NETNS=1 exec unshare -n bash "$0" "$@"
-fi
-export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 all_proxy=http://127.0.0.1:9
-program=$(realpath "$1")
-scratch=$(mktemp -d)
-trap '[ -n "${KEEP_SCRATCH:-}" ] || rm -rf "$scratch"' EXIT
-cp "$program" "$scratch/"
-mkdir -m 700 "$scratch/runtime"
-export PROGRAM=$scratch/$(basename "$program") HOME=$scratch XDG_RUNTIME_DIR=$scratch/runtime
-export SCRATCH=$scratch
+source "$(dirname "$0")/program_at_home.sh" "$@"
+mkdir -m 700 "$SCRATCH/runtime"
+export XDG_RUNTIME_DIR=$SCRATCH/runtime
 
 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
   set -euo pipefail
