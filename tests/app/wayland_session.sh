@@ -55,6 +55,11 @@ if [ ! -S "$runtime/wayland-test" ]; then
   exit 77
 fi
 export WAYLAND_DISPLAY=wayland-test XDG_SESSION_TYPE=wayland COMPOSITOR=$compositor
+# The window draws without OpenGL. Qt's Wayland plugin would still start EGL,
+# whose software driver (Mesa's, unloaded at exit) leaves an allocation that
+# LeakSanitizer cannot name; the session offers no EGL driver, as a machine
+# without one does ("EGL not available").
+export __EGL_VENDOR_LIBRARY_FILENAMES=/dev/null
 if [ "$mode" = wayland ]; then
   export EXPECTED_PLATFORM=wayland
 else
