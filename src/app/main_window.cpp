@@ -216,9 +216,9 @@ void 主窗口::moveEvent(QMoveEvent* event) {
 
 void 主窗口::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // A fixed-size window has no maximised or full-screen state, but a title
-    // bar that Qt draws itself (on Wayland) offers maximise whatever the
-    // flags say, and a compositor may grant it: the window goes back.
+    // A fixed-size window has no maximised or full-screen state, yet a
+    // desktop's shortcut may ask for one and some window managers grant it
+    // (weston's, for X11 windows): the window goes back.
     constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & kRefused))
         setWindowState(windowState() & ~kRefused);
