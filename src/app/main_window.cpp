@@ -8,18 +8,16 @@
 
 #include "budget.h"
 #include "caret_blink.h"
+#include "frame_extents.h"
 #include "input_filter.h"
 #include "input_modes.h"
 #include "keyboard.h"
 #include "message_box.h"
+#include "own_title_bar.h"
 #include "program_directory.h"
 #include "qt_text.h"
 #include "record_storage.h"
 #include "tally.h"
-
-QPoint centredOrigin(QSize screen, QSize window) {
-    return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
-}
 
 QFont interfaceFont() {
     // A CJK face whose Latin letters are half as wide as its ideographs, at
@@ -60,9 +58,18 @@ QIcon applicationIcon() {
     if (QApplication::windowIcon().isNull()) setWindowIcon(applicationIcon());
     setFont(interfaceFont());
     // Without a frame the client area is the whole window; fitFrame() takes
-    // the frame off once the window manager has given one.
+    // the frame off once it is known.
     setFixedSize(settings.width, settings.height);
     m_controls = buildControls(this, definition);
+    // On Wayland itself (no XWayland) the window draws its own title bar
+    // instead of Qt's, and its controls sit below it. Qt drops the frameless
+    // hint beside any button hint, so it stands alone.
+    if (QGuiApplication::platformName().startsWith(u"wayland"_qs)) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->move(child->pos() + QPoint(0, kOwnTitleBarHeight));
+        m_titleBar = addOwnTitleBar(*this);
+    }
     wireEvents();
     new CaretBlinkLimit(this);
 }
@@ -155,8 +162,13 @@ void 主窗口::start() {
     if (m_clock->busy()) m_clock->showLocalTime();
     LoadTotal(*this, m_dataDirectory, ProgramDirectory());
 
-    const WindowSettings& settings = windowSettings();
-    move(centredOrigin(screen()->geometry().size(), {settings.width, settings.height}));
+    // Sized for the frame before the first frame where the window draws its
+    // own title bar or the window manager tells the frame in advance;
+    // otherwise moveEvent() does it once the window is shown.
+    const std::optional<QMargins> frame =
+        m_titleBar ? QMargins(0, m_titleBar->height(), 0, 0) : frameBeforeShowing(*this);
+    m_frameFitted = frame.has_value();
+    fitFrame(frame.value_or(QMargins()));
     static_cast<QWidget*>(object(tabOrder(m_definition).front()))->setFocus(Qt::OtherFocusReason);
     show();
     raise();
@@ -166,15 +178,49 @@ void 主窗口::start() {
         QTimer::singleShot(0, this, [this] { runOperation(Operation::RefreshClock); });
 }
 
-void 主窗口::fitFrame() {
+void 主窗口::fitFrame(QMargins frame) {
     const WindowSettings& settings = windowSettings();
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize client(settings.width - frame.width(), settings.height - frame.height());
-    if (isVisible() && client != size()) setFixedSize(client);
+    const QSize client =
+        clientSizeWithin({settings.width, settings.height}, frame, minimumClientSize(m_definition));
+    // The window's own title bar is part of the widget, the rest of the
+    // frame is the desktop's.
+    const int ownBar = m_titleBar ? m_titleBar->height() : 0;
+    const QSize whole = client + QSize(0, ownBar);
+    const QMargins desktops = frame - QMargins(0, ownBar, 0, 0);
+    const bool resized = whole != size();
+    if (resized) {
+        setFixedSize(whole);
+        if (m_titleBar) m_titleBar->resize(whole.width(), ownBar);
+    }
+    if (isVisible() && !resized) return;
+    const QPoint corner = centredOrigin(screen()->geometry().size(), client.grownBy(frame));
+    // Where the frame is not known yet, Qt puts the frame's corner at the
+    // point once it is; a known frame places the client area inside it.
+    if (desktops.isNull())
+        move(corner);
+    else
+        setGeometry({corner + QPoint(desktops.left(), desktops.top()), whole});
 }
 
 void 主窗口::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    if (!isVisible() || m_frameFitted) return;
     // The window manager tells the frame's size when it places the window.
-    fitFrame();
+    const QRect outer = frameGeometry();
+    const QRect client = geometry();
+    const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                         outer.right() - client.right(), outer.bottom() - client.bottom());
+    if (frame.isNull()) return;
+    m_frameFitted = true;
+    fitFrame(frame);
+}
+
+void 主窗口::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A fixed-size window has no maximised or full-screen state, yet a
+    // desktop's shortcut may ask for one and some window managers grant it
+    // (weston's, for X11 windows): the window goes back.
+    constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kRefused))
+        setWindowState(windowState() & ~kRefused);
 }

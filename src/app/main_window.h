@@ -16,6 +16,7 @@
 #include "control_texts.h"
 #include "window_builder.h"
 #include "window_definition.h"
+#include "window_frame.h"
 
 class InputFilter;
 
@@ -39,6 +40,7 @@ public:
 
 protected:
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     const ControlDefinition& row(Control control) const;
@@ -46,7 +48,7 @@ private:
     void wireEvents();
     void runOperation(Operation operation);
     void applyIntegerValue(Control control);
-    void fitFrame();
+    void fitFrame(QMargins frame);
 
     std::string m_dataDirectory;
     std::span<const ControlDefinition> m_definition;
@@ -56,6 +58,12 @@ private:
     // Ticks before the window is shown wait, and at most one of them runs.
     bool m_shown = false;
     bool m_tickWaiting = false;
+    // The frame is fitted once: before showing where it is known then,
+    // else at the first placement that shows it. A frame that comes and goes
+    // later (full screen refused, say) leaves the window as it is.
+    bool m_frameFitted = false;
+    // The window's own title bar, where no desktop draws one.
+    QWidget* m_titleBar = nullptr;
 };
 
 // The one font of the window and its message boxes; no control has its own.
@@ -67,9 +75,3 @@ QFont interfaceFont();
 // The program's icon in each size it is drawn in, for the title bar and the
 // taskbar at any scale.
 QIcon applicationIcon();
-
-// The top-left corner that centres a window of the given size on a screen:
-// (screen - window) / 2, rounding toward zero, negative where the screen is
-// the smaller. (800 x 600, 634 x 484) -> (83, 58); (633, 483) -> (0, 0);
-// (630, 480) -> (-2, -2).
-QPoint centredOrigin(QSize screen, QSize window);

@@ -4,7 +4,7 @@
 # set it, the program's window covers twice its size in screen pixels.
 #   desktop_scaling.sh PROGRAM
 set -euo pipefail
-source "$(dirname "$0")/program_sandbox.sh"
+source "$(dirname "$0")/program_at_home.sh" "$@"
 
 for setting in "QT_SCALE_FACTOR=2" "Xft.dpi=192" "none"; do
   # -noreset keeps the resources once xrdb has disconnected.

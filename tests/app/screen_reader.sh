@@ -10,10 +10,10 @@
 #   screen_reader.sh PROGRAM
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/program_sandbox.sh"
-printf '[保存]\r\n数据=3000\r\n' | iconv -f UTF-8 -t GB18030 > "$scratch/文本.ini"
+source "$here/program_at_home.sh" "$@"
+printf '[保存]\r\n数据=3000\r\n' | iconv -f UTF-8 -t GB18030 > "$SCRATCH/文本.ini"
 export WALKER=$here/screen_reader_names.py
-export XDG_RUNTIME_DIR=$scratch
+export XDG_RUNTIME_DIR=$SCRATCH
 unset QT_QPA_PLATFORM
 
 dbus-run-session -- bash -c '
@@ -29,7 +29,7 @@ dbus-run-session -- bash -c '
   wait 2>/dev/null || true
 ' 2>/dev/null
 
-tree=$scratch/tree
+tree=$SCRATCH/tree
 grep -q "岚禾|记账器" "$tree" || { cat "$tree"; echo "the window is not in the AT-SPI tree"; exit 1; }
 fail() { cat "$tree"; echo "$*"; exit 1; }
 # Each line: role: name, description, size and states, separated by tabs.

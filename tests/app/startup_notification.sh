@@ -7,8 +7,7 @@
 # hands the XDG_ACTIVATION_TOKEN to the compositor instead.)
 #   startup_notification.sh PROGRAM
 set -euo pipefail
-source "$(dirname "$0")/program_sandbox.sh"
-export SCRATCH=$scratch
+source "$(dirname "$0")/program_at_home.sh" "$@"
 
 for id in "" lanhe-ledger-test_TIME1234; do
   ID=$id xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
