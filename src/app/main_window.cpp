@@ -31,13 +31,6 @@ QFont interfaceFont() {
     return font;
 }
 
-QIcon applicationIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(u":/lanhe-ledger-%1.png"_qs.arg(size), QSize(size, size));
-    return icon;
-}
-
 主窗口::主窗口(std::string dataDirectory, std::optional<std::string> timePageHost,
                std::span<const ControlDefinition> definition)
     : m_dataDirectory(std::move(dataDirectory)), m_definition(definition) {
@@ -53,9 +46,9 @@ QIcon applicationIcon() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(qtText(settings.title));
-    // QIcon::addFile decodes each PNG at once, about a tenth of the work
-    // before the first frame: a window of an application that has its icon
-    // shows that one (QWindow falls back to it) instead of decoding its own.
+    // One icon for the application and its windows: a window of an
+    // application that has its icon shows that one (QWindow falls back to
+    // it), and only a window without one, as in the tests, sets its own.
     if (QApplication::windowIcon().isNull()) setWindowIcon(applicationIcon());
     setFont(interfaceFont());
     // Without a frame the client area is the whole window; fitFrame() takes

@@ -4,7 +4,6 @@
 // its control texts and message boxes. It keeps no values of its own: every
 // value lives in a control text.
 
-#include <QIcon>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "application_icon.h"
 #include "clock_refresh.h"
 #include "control_texts.h"
 #include "window_builder.h"
@@ -63,10 +63,6 @@ private:
 // resources' Xft.dpi), which enlarges it with the window.
 inline constexpr int kInterfaceFontPixels = 11;
 QFont interfaceFont();
-
-// The program's icon in each size it is drawn in, for the title bar and the
-// taskbar at any scale.
-QIcon applicationIcon();
 
 // The top-left corner that centres a window of the given size on a screen:
 // (screen - window) / 2, rounding toward zero, negative where the screen is
