@@ -73,7 +73,6 @@ StartFailureGuard::~StartFailureGuard() {
 void setUpApplication() {
     // Qt takes the locale from the environment; number texts always use ".".
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setWindowIcon(applicationIcon());
     // Lets the desktop match the window to lanhe-ledger.desktop and its icon.
     QGuiApplication::setDesktopFileName(u"lanhe-ledger"_qs);
     QApplication::setFont(interfaceFont());

@@ -11,7 +11,7 @@
 #include "window_definition.h"
 
 // What every run shares, set once the QApplication exists: the C number
-// locale, the window icon and desktop file name, the interface font, and Qt's
+// locale, the desktop file name, the interface font, and Qt's
 // own texts (standard buttons, the edit boxes' menus) in Chinese whatever the
 // locale, as the interface is Chinese throughout. Without Qt's translations
 // installed those texts stay English.

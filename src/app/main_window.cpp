@@ -46,10 +46,6 @@ QFont interfaceFont() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(qtText(settings.title));
-    // One icon for the application and its windows: a window of an
-    // application that has its icon shows that one (QWindow falls back to
-    // it), and only a window without one, as in the tests, sets its own.
-    if (QApplication::windowIcon().isNull()) setWindowIcon(applicationIcon());
     setFont(interfaceFont());
     // Without a frame the client area is the whole window; fitFrame() takes
     // the frame off once the window manager has given one.
@@ -150,6 +146,12 @@ void 主窗口::start() {
     const WindowSettings& settings = windowSettings();
     move(centredOrigin(screen()->geometry().size(), {settings.width, settings.height}));
     static_cast<QWidget*>(object(tabOrder(m_definition).front()))->setFocus(Qt::OtherFocusReason);
+    // One icon for the application and all its windows. Qt's X11 plugin
+    // writes a window's icon property as it creates the native window and
+    // again for the widget, 350 KB each time; created while the application
+    // has no icon yet, the window is given it once, by the application.
+    create();
+    if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(applicationIcon());
     show();
     raise();
     activateWindow();

@@ -30,7 +30,8 @@ public:
     ~主窗口() override;
 
     // The created event (RefreshClock, then LoadTotal), then shows the window
-    // centred and active with the focus in the first control of the Tab order.
+    // centred and active with the focus in the first control of the Tab order,
+    // carrying the application's icon (set here unless the application has one).
     void start();
 
     std::string ReadControlText(Control control) const override;

@@ -57,10 +57,12 @@ private slots:
             QSKIP("needs an X server (the test runs under Xvfb)");
     }
 
-    // The main window shows the application's icon, as the program sets it.
+    // The main window shows the application's icon, as the program starts
+    // it: the icon is given to the window once it exists.
     void windowIconIsTheDecodedPngs() {
         setUpApplication();
         WindowFixture fixture;
+        QVERIFY(fixture.start());
         const QByteArray shown = iconProperty(fixture.window());
         QWidget reference;
         reference.setWindowIcon(iconFromPngs());
