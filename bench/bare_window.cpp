@@ -3,16 +3,17 @@
 // shows the program's texts in the program's font, so that both draw the same
 // glyphs and the figures compare the work around them; it fetches nothing and
 // reads no files. Like the program it rewrites its clock label once a second
-// and has the focus in an edit box whose caret blinks, so that idle it does
-// what the program does but the fetch. Closing it ends the process.
+// and, made the active window as the program makes itself, has the focus in
+// an edit box whose caret blinks, so that idle it does what the program does
+// but the fetch. Closing it ends the process.
 #include <QApplication>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QDateTime>
 #include <QTimer>
 #include <QWidget>
 #include <iterator>
@@ -107,5 +108,9 @@ int main(int argc, char** argv) {
     tick.start(1000);
     first->setFocus();
     window.show();
+    // As the program does: without a window manager (the bench's Xvfb has
+    // none) only an active window has the keyboard focus, and only then
+    // does the caret of its focused box blink.
+    window.activateWindow();
     return application.exec();
 }

@@ -84,7 +84,6 @@ void setUpApplication() {
     std::setlocale(LC_NUMERIC, "C");
     // Before any window, so that none keeps the interface Qt would give it.
     giveAccessibleRoles();
-    QApplication::setWindowIcon(applicationIcon());
     // Lets the desktop match the window to lanhe-ledger.desktop and its icon.
     QGuiApplication::setDesktopFileName(u"lanhe-ledger"_qs);
     useLightLook();

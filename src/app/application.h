@@ -14,7 +14,7 @@
 // tests that run the program's operations call it alike: SIGXFSZ and SIGPIPE
 // ignored (a write past a file size limit or into a closed pipe fails
 // instead of ending the process), the C number locale, what screen readers
-// are told, the window icon and desktop file name, the light look whatever
+// are told, the desktop file name, the light look whatever
 // the desktop's theme, the interface font, and Qt's own texts (standard
 // buttons, the edit boxes' menus) in Chinese whatever the locale, as the
 // interface is Chinese throughout. Without Qt's translations installed those

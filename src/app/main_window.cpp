@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "application_icon.h"
 #include "budget.h"
 #include "caret_blink.h"
 #include "frame_extents.h"
@@ -30,13 +31,6 @@ QFont interfaceFont() {
     return font;
 }
 
-QIcon applicationIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(u":/lanhe-ledger-%1.png"_qs.arg(size), QSize(size, size));
-    return icon;
-}
-
 主窗口::主窗口(std::string dataDirectory, std::optional<std::string> timePageHost,
                std::span<const ControlDefinition> definition)
     : m_dataDirectory(std::move(dataDirectory)), m_definition(definition) {
@@ -52,10 +46,6 @@ QIcon applicationIcon() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(qtText(settings.title));
-    // QIcon::addFile decodes each PNG at once, about a tenth of the work
-    // before the first frame: a window of an application that has its icon
-    // shows that one (QWindow falls back to it) instead of decoding its own.
-    if (QApplication::windowIcon().isNull()) setWindowIcon(applicationIcon());
     setFont(interfaceFont());
     // Without a frame the client area is the whole window; fitFrame() takes
     // the frame off once it is known.
@@ -170,6 +160,12 @@ void 主窗口::start() {
     m_frameFitted = frame.has_value();
     fitFrame(frame.value_or(QMargins()));
     static_cast<QWidget*>(object(tabOrder(m_definition).front()))->setFocus(Qt::OtherFocusReason);
+    // One icon for the application and all its windows. Qt's X11 plugin
+    // writes a window's icon property as it creates the native window and
+    // again for the widget, 350 KB each time; created while the application
+    // has no icon yet, the window is given it once, by the application.
+    create();
+    if (QApplication::windowIcon().isNull()) QApplication::setWindowIcon(applicationIcon());
     show();
     raise();
     activateWindow();

@@ -4,7 +4,6 @@
 // its control texts and message boxes. It keeps no values of its own: every
 // value lives in a control text.
 
-#include <QIcon>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "application_icon.h"
 #include "clock_refresh.h"
 #include "control_texts.h"
 #include "window_builder.h"
@@ -31,7 +31,8 @@ public:
     ~主窗口() override;
 
     // The created event (RefreshClock, then LoadTotal), then shows the window
-    // centred and active with the focus in the first control of the Tab order.
+    // centred and active with the focus in the first control of the Tab order,
+    // carrying the application's icon (set here unless the application has one).
     void start();
 
     std::string ReadControlText(Control control) const override;
@@ -72,6 +73,3 @@ private:
 inline constexpr int kInterfaceFontPixels = 11;
 QFont interfaceFont();
 
-// The program's icon in each size it is drawn in, for the title bar and the
-// taskbar at any scale.
-QIcon applicationIcon();
