@@ -20,7 +20,7 @@ dbus-run-session -- bash -c '
   set -euo pipefail
   /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null & launcher=$!
   exec 3>"$HOME/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 2>/dev/null & xvfb=$!
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 2>/dev/null & xvfb=$!
   for _ in $(seq 100); do [ -s "$HOME/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(head -n1 "$HOME/display")
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$PROGRAM" 2>/dev/null & program=$!

@@ -10,7 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/program_at_home.sh" "$@"
 
 for id in "" lanhe-ledger-test_TIME1234; do
-  ID=$id xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  ID=$id xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     unset QT_QPA_PLATFORM
     log=$SCRATCH/xev.log

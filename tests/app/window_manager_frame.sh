@@ -12,7 +12,7 @@ source "$(dirname "$0")/program_at_home.sh" "$@"
 mkdir -m 700 "$SCRATCH/runtime"
 export XDG_RUNTIME_DIR=$SCRATCH/runtime
 
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" dbus-run-session -- bash -c '
   set -euo pipefail
   unset QT_QPA_PLATFORM QT_SCALE_FACTOR WAYLAND_DISPLAY
   mutter --x11 --replace --sm-disable >"$SCRATCH/mutter.log" 2>&1 & wm=$!
