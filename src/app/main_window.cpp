@@ -10,6 +10,7 @@
 #include "budget.h"
 #include "caret_blink.h"
 #include "frame_extents.h"
+#include "http_client.h"
 #include "input_filter.h"
 #include "input_modes.h"
 #include "keyboard.h"
@@ -40,8 +41,9 @@ QFont interfaceFont() {
     // The fetch's time limit follows the program's period, also when the
     // window is built from a definition whose 时钟1 ticks at another.
     m_clock = timePageHost
-                  ? std::make_unique<ClockRefresh>(*timePageHost, clockPeriod(), showCaption)
-                  : std::make_unique<ClockRefresh>(clockPeriod(), showCaption);
+                  ? std::make_unique<ClockRefresh>(*timePageHost, clockPeriod(), HttpReadBytes,
+                                                   showCaption)
+                  : std::make_unique<ClockRefresh>(clockPeriod(), HttpReadBytes, showCaption);
     const WindowSettings& settings = windowSettings();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

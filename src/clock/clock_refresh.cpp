@@ -1,10 +1,10 @@
 #include "clock_refresh.h"
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <utility>
 
-#include "http_client.h"
 #include "time_page.h"
 #include "timestamp_conversion.h"
 
@@ -23,17 +23,19 @@ DateTime localTimeNow() {
 
 }  // namespace
 
-void FetchTimestampText(std::string_view host, std::chrono::milliseconds timeLimit,
+void FetchTimestampText(const FetchBytes& fetch, std::string_view host,
+                        std::chrono::milliseconds timeLimit,
                         std::function<void(std::string)> done) {
-    HttpReadBytes(
+    fetch(
         timePageUrl(host),
         [done = std::move(done)](std::string body) { done(timestampTextFromPage(body)); },
         timeLimit);
 }
 
-void FetchNetworkTime(std::string_view host, std::chrono::milliseconds timeLimit,
+void FetchNetworkTime(const FetchBytes& fetch, std::string_view host,
+                      std::chrono::milliseconds timeLimit,
                       std::function<void(std::optional<DateTime>)> done) {
-    FetchTimestampText(host, timeLimit, [done = std::move(done)](std::string timestamp) {
+    FetchTimestampText(fetch, host, timeLimit, [done = std::move(done)](std::string timestamp) {
         // An empty timestamp means the page said nothing; only a real 0 is 1970.
         if (isBlankTimestamp(timestamp)) return done(std::nullopt);
         const std::optional<std::string> dateText = TimestampToDateText(timestamp);
@@ -44,13 +46,15 @@ void FetchNetworkTime(std::string_view host, std::chrono::milliseconds timeLimit
     });
 }
 
-ClockRefresh::ClockRefresh(std::chrono::milliseconds period, ShowCaption showCaption)
-    : ClockRefresh(TIME_PAGE_HOST, period, std::move(showCaption)) {}
+ClockRefresh::ClockRefresh(std::chrono::milliseconds period, FetchBytes fetch,
+                           ShowCaption showCaption)
+    : ClockRefresh(TIME_PAGE_HOST, period, std::move(fetch), std::move(showCaption)) {}
 
-ClockRefresh::ClockRefresh(std::string host, std::chrono::milliseconds period,
+ClockRefresh::ClockRefresh(std::string host, std::chrono::milliseconds period, FetchBytes fetch,
                            ShowCaption showCaption)
     : m_host(std::move(host)),
       m_fetchTimeLimit(fetchTimeLimit(period)),
+      m_fetch(std::move(fetch)),
       m_showCaption(std::move(showCaption)) {}
 
 ClockRefresh::~ClockRefresh() {
@@ -70,18 +74,24 @@ void ClockRefresh::showLocalTime() {
 
 void ClockRefresh::start() {
     m_fetching = true;
-    FetchNetworkTime(m_host, m_fetchTimeLimit,
-                     [self = m_self](std::optional<DateTime> networkTime) {
-                         if (ClockRefresh* refresh = *self) refresh->finish(networkTime);
+    const std::uint64_t fetchNumber = ++m_fetchNumber;
+    FetchNetworkTime(m_fetch, m_host, m_fetchTimeLimit,
+                     [self = m_self, fetchNumber](std::optional<DateTime> networkTime) {
+                         if (ClockRefresh* refresh = *self)
+                             refresh->finish(fetchNumber, networkTime);
                      });
 }
 
-void ClockRefresh::finish(std::optional<DateTime> networkTime) {
+void ClockRefresh::finish(std::uint64_t fetchNumber, std::optional<DateTime> networkTime) {
+    // A second answer of a fetch, or one of a fetch that has already ended.
+    if (!m_fetching || fetchNumber != m_fetchNumber) return;
     m_fetching = false;
-    // The caption may start the waiting refresh at once (a click handler),
-    // so the state is settled before it is shown.
-    const bool another = std::exchange(m_waiting, false);
-    if (another) start();
+    // The caption goes before the waiting refresh starts, so that a fetch
+    // that answers at once shows its captions in order. Its receiver may
+    // start a refresh itself, which the waiting one then waits behind, or
+    // destroy this object.
+    const std::shared_ptr<ClockRefresh*> self = m_self;
     if (m_showCaption)
         m_showCaption(kCaptionPrefix + DateTimeToText(networkTime.value_or(localTimeNow())));
+    if (*self && std::exchange(m_waiting, false)) RefreshClock();
 }

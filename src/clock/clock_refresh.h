@@ -1,10 +1,12 @@
 #pragma once
 // The network clock: fetches the time page, reads its timestamp as a local
 // date-time, and hands the clock caption ("当前北京时间为：" and the date-time)
-// to the window. It knows nothing of widgets; the HTTP client in platform/
-// runs the fetch from the event loop and calls back when it has ended.
+// to the window. It knows nothing of widgets or sockets: the fetch is a
+// function it is given (the program gives the HTTP client's HttpReadBytes),
+// and the window's timer decides when to refresh.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,16 +24,23 @@ constexpr std::chrono::milliseconds fetchTimeLimit(std::chrono::milliseconds per
     return period - std::chrono::milliseconds{100};
 }
 
-// Fetches the time page of host ("host" or "host:port"), giving up after
-// timeLimit, and hands its timestamp text to done; "" when there is no page,
-// no marker or nothing between the markers.
-void FetchTimestampText(std::string_view host, std::chrono::milliseconds timeLimit,
-                        std::function<void(std::string)> done);
+// One GET of url, handing the body to done (what arrived; "" for nothing)
+// once, within timeLimit. It may answer inside the call or later; an answer
+// that never comes keeps the refresh busy, and a second one is ignored.
+using FetchBytes = std::function<void(std::string_view url, std::function<void(std::string)> done,
+                                      std::chrono::milliseconds timeLimit)>;
+
+// Fetches the time page of host ("host" or "host:port") with fetch, giving
+// up after timeLimit, and hands its timestamp text to done; "" when there is
+// no page, no marker or nothing between the markers.
+void FetchTimestampText(const FetchBytes& fetch, std::string_view host,
+                        std::chrono::milliseconds timeLimit, std::function<void(std::string)> done);
 
 // Fetches, converts and reads the network time and hands it to done; no value
 // when the timestamp text is empty or blank, gives no date text, or reads as
 // the failure date-time. A page that says 0 gives 1970-01-01 in local time.
-void FetchNetworkTime(std::string_view host, std::chrono::milliseconds timeLimit,
+void FetchNetworkTime(const FetchBytes& fetch, std::string_view host,
+                      std::chrono::milliseconds timeLimit,
                       std::function<void(std::optional<DateTime>)> done);
 
 class ClockRefresh {
@@ -41,8 +50,9 @@ public:
     // period: how often the program refreshes the clock (时钟1's period);
     // each fetch gives up after fetchTimeLimit(period). Without a host, the
     // time page host fixed at build time.
-    ClockRefresh(std::chrono::milliseconds period, ShowCaption showCaption);
-    ClockRefresh(std::string host, std::chrono::milliseconds period, ShowCaption showCaption);
+    ClockRefresh(std::chrono::milliseconds period, FetchBytes fetch, ShowCaption showCaption);
+    ClockRefresh(std::string host, std::chrono::milliseconds period, FetchBytes fetch,
+                 ShowCaption showCaption);
     ~ClockRefresh();
     ClockRefresh(const ClockRefresh&) = delete;
     ClockRefresh& operator=(const ClockRefresh&) = delete;
@@ -60,13 +70,16 @@ public:
 
 private:
     void start();
-    void finish(std::optional<DateTime> networkTime);
+    void finish(std::uint64_t fetchNumber, std::optional<DateTime> networkTime);
 
     std::string m_host;
     std::chrono::milliseconds m_fetchTimeLimit{};
+    FetchBytes m_fetch;
     ShowCaption m_showCaption;
     bool m_fetching = false;
     bool m_waiting = false;
+    // Numbers the fetches, so that only the running one's first answer ends it.
+    std::uint64_t m_fetchNumber = 0;
     // Lets a fetch that ends after this object is gone find that out.
     std::shared_ptr<ClockRefresh*> m_self = std::make_shared<ClockRefresh*>(this);
 };
