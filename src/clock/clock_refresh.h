@@ -1,7 +1,7 @@
 #pragma once
 // The network clock: fetches the time page, reads its timestamp as a local
 // date-time, and hands the clock caption ("当前北京时间为：" and the date-time)
-// to the window. It knows nothing of widgets; the HTTP client in platform/
+// to the window. It knows nothing of widgets; the HTTP client in network/
 // runs the fetch from the event loop and calls back when it has ended.
 
 #include <chrono>
