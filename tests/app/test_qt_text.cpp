@@ -1,7 +1,7 @@
 // The crossing between byte texts and Qt's strings: the contract's examples
-// and failure cases, and, against the route through UTF-8 that Qt's own
-// conversions take, every double-byte code and random bytes, so that the
-// direct UTF-16 route gives the same texts both ways.
+// and failure cases, and text_encoding's direct route between GB18030 and
+// UTF-16 against the route through UTF-8 that qtText and byteText take, for
+// every double-byte code, every BMP character and random texts.
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -11,12 +11,16 @@
 
 namespace {
 
-QString throughUtf8(std::string_view bytes) {
-    return QString::fromStdString(utf8FromGb18030(bytes));
+QString direct(std::string_view bytes) {
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    text.resize(
+        static_cast<qsizetype>(utf16FromGb18030(bytes, reinterpret_cast<char16_t*>(text.data()))));
+    return text;
 }
 
-std::string throughUtf8(const QString& text) {
-    return gb18030FromUtf8(QStringView(text).left(text.indexOf(QChar(0))).toUtf8().toStdString());
+std::string direct(const QString& text) {
+    const QStringView units(text);
+    return gb18030FromUtf16(std::u16string_view(units.utf16(), units.size()));
 }
 
 }  // namespace
@@ -46,8 +50,8 @@ private slots:
     }
 
     // Bytes that are not GB18030 become one "?" each; a NUL ends a byte
-    // text; an unpaired surrogate, or a character that GB18030 lacks,
-    // becomes one "?".
+    // text; an unpaired surrogate becomes one "?", a character that GB18030
+    // lacks one "?" for each of its UTF-8 bytes.
     void failures_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
@@ -80,7 +84,7 @@ private slots:
                                                  u"b",
                                                  3)
                                                  .toString()
-                                          << QByteArray("a?b");
+                                          << QByteArray("a???b");
         newRow("high surrogate last") << QStringView(u"a\xD800", 2).toString() << QByteArray("a?");
         newRow("two high surrogates")
             << QStringView(u"\xD800\xD800\xDC00", 3).toString() << QByteArray("?\x90\x30\x81\x30");
@@ -93,46 +97,46 @@ private slots:
 
     // Every lead and trail byte pair, and every BMP code unit, both ways. A
     // character that the C library's GB18030 lacks (a few of the private use
-    // area, such as U+E78D) is one "?" here, where UTF-8 gave one per byte.
-    void everyCodeAsThroughUtf8() {
+    // area, such as U+E78D) is one "?" directly, where UTF-8 gives one per byte.
+    void directRouteForEveryCode() {
         for (int lead = 0x80; lead <= 0xFF; ++lead) {
             for (int trail = 0; trail <= 0xFF; ++trail) {
                 const char pair[] = {char(lead), char(trail)};
                 const std::string_view bytes(pair, 2);
-                QCOMPARE(qtText(bytes), throughUtf8(bytes));
+                QCOMPARE(direct(bytes), qtText(bytes));
             }
         }
         int lacking = 0;
         for (char16_t unit = 1; unit != 0; ++unit) {
             const QString text = QChar(unit);
-            const std::string direct = byteText(text);
-            const std::string viaUtf8 = throughUtf8(text);
-            if (direct == "?" && viaUtf8 == "???") {
+            const std::string straight = direct(text);
+            const std::string viaUtf8 = byteText(text);
+            if (straight == "?" && viaUtf8 == "???") {
                 QVERIFY2(unit >= 0xE000 && unit <= 0xF8FF, QByteArray::number(unit, 16));
                 ++lacking;
                 continue;
             }
-            QVERIFY2(direct == viaUtf8, QByteArray::number(unit, 16));
+            QVERIFY2(straight == viaUtf8, QByteArray::number(unit, 16));
         }
         QVERIFY(lacking < 100);
     }
 
     // Random bytes, many of them four-byte forms, and random Qt strings.
-    void randomTextsAsThroughUtf8() {
+    void directRouteForRandomTexts() {
         QRandomGenerator random(21);
         for (int round = 0; round < 20000; ++round) {
             std::string bytes(random.bounded(1, 24), '\0');
             for (char& b : bytes)
                 b = random.bounded(3) == 0 ? char('0' + random.bounded(10))
                                            : char(random.bounded(1, 256));
-            QCOMPARE(qtText(bytes), throughUtf8(bytes));
+            QCOMPARE(direct(bytes), qtText(bytes));
             QString text(random.bounded(1, 12), Qt::Uninitialized);
             // Outside the private use area, every character has a GB18030 form.
             for (QChar& c : text) {
                 const auto unit = char16_t(random.bounded(1, 0xE000 + 0x10000 - 0xF900));
                 c = QChar(unit < 0xE000 ? unit : char16_t(unit - 0xE000 + 0xF900));
             }
-            QCOMPARE(byteText(text), throughUtf8(text));
+            QCOMPARE(direct(text), byteText(text));
         }
     }
 };
