@@ -43,6 +43,8 @@
 #include <thread>
 #include <vector>
 
+#include "proc_status.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -114,15 +116,6 @@ bool painted(xcb_connection_t* c, xcb_window_t w, std::uint16_t width, std::uint
         several = std::memcmp(data, data + i, 3) != 0;
     std::free(image);
     return several;
-}
-
-// The value of a "Name:   123 kB" line of /proc/<pid>/status, in kB.
-long statusKb(pid_t pid, const std::string& name) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(name + ":", 0) == 0)
-            return std::strtol(line.c_str() + name.size() + 1, nullptr, 10);
-    return -1;
 }
 
 // The sum of one field of each /proc/<pid>/task/<tid>/sched; -1 without it.
@@ -301,7 +294,7 @@ int main(int argc, char** argv) {
         wakeupsPerSecond = static_cast<double>(wakeups1 - wakeups0) / (idleMs / 1000);
         preemptionsPerSecond = static_cast<double>(preemptions1 - preemptions0) / (idleMs / 1000);
     }
-    const long hwmKb = statusKb(child, "VmHWM");
+    const long hwmKb = procStatusKiB("VmHWM", child);
 
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;

@@ -56,15 +56,7 @@ void checkDateText(const std::string& dateText, std::optional<std::int64_t> mill
     if (withinReader(*fields) && !(TextToDateTime(dateText) == *fields)) std::abort();
     if (milliseconds) {
         const std::time_t t = static_cast<std::time_t>(floorDiv(*milliseconds, 1000));
-        std::tm local{};
-        if (!localtime_r(&t, &local)) std::abort();
-        const DateTime expected{static_cast<int>(local.tm_year + 1900),
-                                local.tm_mon + 1,
-                                local.tm_mday,
-                                local.tm_hour,
-                                local.tm_min,
-                                local.tm_sec};
-        if (!(*fields == expected)) std::abort();
+        if (!(*fields == localDateTime(t))) std::abort();
     }
 }
 

@@ -10,8 +10,10 @@
 // A byte text holds no zero byte, so a Qt string's NUL (U+0000) ends its byte
 // text, as a C text ends there: byteText(u"12\0 34") -> "12".
 // Failure cases: bytes that are not GB18030 become "?" (one per unreadable
-// byte); every Qt string has a GB18030 form, so byteText loses nothing
-// before a NUL.
+// byte); an unpaired surrogate becomes one "?", and one of the few characters
+// that the C library's GB18030 lacks (private use ones such as U+E78D) one
+// "?" per byte of its UTF-8: byteText(u"a\uE78Db") -> "a???b". Every other
+// character has a GB18030 form, so byteText loses nothing else before a NUL.
 
 #include <QString>
 #include <string>

@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <string>
 
 #include "accessible_roles.h"
 #include "caption_label.h"
@@ -17,34 +16,6 @@
 #include "transparent_label.h"
 
 namespace {
-
-QStringView kindWord(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::EditBox:
-            return u"编辑框";
-        case ControlKind::Label:
-            return u"标签";
-        case ControlKind::Button:
-            return u"按钮";
-        case ControlKind::GroupBox:
-            return u"分组框";
-        case ControlKind::TabControl:
-            return u"选择夹";
-        case ControlKind::Timer:
-            return u"时钟";
-        case ControlKind::TransparentLabel:
-            return u"透明标签";
-    }
-    return {};
-}
-
-bool isContainer(ControlKind kind) {
-    return kind == ControlKind::GroupBox || kind == ControlKind::TabControl;
-}
-
-[[noreturn]] void fault(std::size_t row, const char* what) {
-    throw WindowDefinitionError("row " + std::to_string(row + 1) + ": " + what);
-}
 
 QColor colourOf(TextColour colour) {
     switch (colour) {
@@ -153,48 +124,14 @@ QString objectNameOf(Control control) {
 }
 
 bool nameFitsKind(QStringView name, ControlKind kind) {
-    const QStringView word = kindWord(kind);
-    if (!name.startsWith(word) || name.size() == word.size()) return false;
-    for (QChar digit : name.mid(word.size()))
-        if (!digit.isDigit()) return false;
-    return true;
-}
-
-void checkDefinition(std::span<const ControlDefinition> definition) {
-    if (definition.size() != kControlCount) fault(definition.size(), "wrong number of controls");
-    for (std::size_t i = 0; i < definition.size(); ++i) {
-        const ControlDefinition& row = definition[i];
-        if (static_cast<std::size_t>(row.name) != i) fault(i, "control out of order");
-        if (!nameFitsKind(controlName(row.name), row.kind)) fault(i, "name does not fit the kind");
-        if (row.parent) {
-            const auto parent = static_cast<std::size_t>(*row.parent);
-            if (parent <= i || parent >= definition.size()) fault(i, "parent does not follow");
-            if (!isContainer(definition[parent].kind)) fault(i, "parent is no container");
-        }
-        const bool isTimer = row.kind == ControlKind::Timer;
-        if (isTimer ? (row.intervalMs <= 0 || row.parent)
-                    : (row.place.width <= 0 || row.place.height <= 0 || row.intervalMs != 0))
-            fault(i, "place or interval does not fit the kind");
-        if ((row.kind == ControlKind::EditBox) != (row.mode != InputMode::None))
-            fault(i, "input mode does not fit the kind");
-        if (row.multiLine && row.kind != ControlKind::EditBox)
-            fault(i, "only edit boxes are multi-line");
-        if (row.labelledBy) {
-            const auto by = static_cast<std::size_t>(*row.labelledBy);
-            const std::optional<ControlKind> namer =
-                by < definition.size() ? std::optional(definition[by].kind) : std::nullopt;
-            const bool boxByLabel = row.kind == ControlKind::EditBox && namer == ControlKind::Label;
-            const bool totalByCaption = row.kind == ControlKind::TransparentLabel &&
-                                        namer == ControlKind::GroupBox &&
-                                        row.parent == row.labelledBy;
-            if (!boxByLabel && !totalByCaption)
-                fault(i, "only a label names an edit box, only its group box a transparent label");
-        }
-    }
+    return nameFitsKind(std::u16string_view(name.utf16(), name.size()), kind);
 }
 
 ControlObjects buildControls(QWidget* window, std::span<const ControlDefinition> definition) {
-    checkDefinition(definition);
+    // The program's own definition was checked when it was compiled.
+    const std::span<const ControlDefinition> compiled = windowDefinition();
+    if (definition.data() != compiled.data() || definition.size() != compiled.size())
+        checkDefinition(definition);
     ControlObjects objects{};
     // A parent follows its children in the list, and Qt stacks a later
     // sibling above an earlier one: building from the end does both. The

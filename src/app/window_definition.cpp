@@ -2,7 +2,9 @@
 
 // One line per control, in the order of the control list; a line names only
 // what differs from the defaults of ControlDefinition. Changing a place or a
-// caption changes one line; the builder checks the rows before it builds.
+// caption changes one line; the compiler checks the rows (checkDefinition).
+
+#include <string>
 
 namespace {
 
@@ -56,11 +58,18 @@ constexpr ControlDefinition kControls[] = {
 };
 // clang-format on
 static_assert(std::size(kControls) == kControlCount);
+// A row that breaks a rule stops the build here, and the compiler's message
+// quotes the rule it breaks.
+static_assert((checkDefinition(kControls), true));
 // The clock's fetch gives up 100 ms before the next tick (fetchTimeLimit()).
 constexpr const ControlDefinition& kClock = kControls[static_cast<std::size_t>(C::时钟1)];
 static_assert(kClock.name == C::时钟1 && kClock.intervalMs > 100);
 
 }  // namespace
+
+void definitionFault(std::size_t row, const char* what) {
+    throw WindowDefinitionError("row " + std::to_string(row + 1) + ": " + what);
+}
 
 const WindowSettings& windowSettings() {
     return kWindow;

@@ -2,17 +2,18 @@
 
 // Narrow literals here stay ASCII (GBK bytes as escapes), so the file compiles
 // the same under any execution character set. Nothing from the page is ever
-// run: the number is read by hand and the date written from localtime_r.
+// run: the number is read by the value rules' digit readers and the date
+// written from localtime_r.
 
-#include <locale.h>
 #include <algorithm>
-#include <clocale>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
 
+#include "decimal_digits.h"
 #include "double_byte_text.h"
 
 namespace {
@@ -33,11 +34,12 @@ constexpr MonthName kMonthNumber[] = {
 
 constexpr std::string_view kIdeographicSpace = "\xA1\xA1";  // U+3000 in GBK
 
-int hexValue(char c) {
-    if (isAsciiDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+// Beyond this a decimal exponent cannot change a result that is an infinity
+// or a zero already; the page's text may hold any number of digits.
+constexpr std::uint64_t kExponentSaturation = 1'000'000'000'000'000'000ULL;
+
+bool isHexDigit(char c) {
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // The width of the white-space character at `at`, or 0 when there is none.
@@ -71,30 +73,35 @@ std::string_view trimWhiteSpace(std::string_view text) {
     return leading ? std::string_view() : text.substr(begin, end - begin);
 }
 
-// Digits, an optional fraction and an optional exponent, with at least one
-// digit before the exponent, and nothing else.
-bool isUnsignedDecimal(std::string_view s) {
-    std::size_t at = 0, digits = 0;
-    while (at < s.size() && isAsciiDigit(s[at])) ++at, ++digits;
-    if (at < s.size() && s[at] == '.') {
-        ++at;
-        while (at < s.size() && isAsciiDigit(s[at])) ++at, ++digits;
-    }
-    if (digits == 0) return false;
-    if (at < s.size() && (s[at] == 'e' || s[at] == 'E')) {
-        ++at;
-        if (at < s.size() && (s[at] == '+' || s[at] == '-')) ++at;
-        const std::size_t exponentStart = at;
-        while (at < s.size() && isAsciiDigit(s[at])) ++at;
-        if (at == exponentStart) return false;
-    }
-    return at == s.size();
-}
+// The parts of an unsigned decimal literal: digits, an optional fraction and
+// an optional exponent, with at least one digit before the exponent.
+struct DecimalLiteral {
+    std::string_view integer, fraction;
+    long long exponent = 0;
+};
 
-double parseDecimal(const std::string& literal) {
-    // Read in the C locale, whatever LC_NUMERIC the application has set.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return strtod_l(literal.c_str(), nullptr, cLocale);
+// The literal that s is, whole; no value when anything else is in it.
+std::optional<DecimalLiteral> unsignedDecimal(std::string_view s) {
+    DecimalLiteral literal;
+    literal.integer = s.substr(0, digitRunLength(s));
+    s.remove_prefix(literal.integer.size());
+    if (s.starts_with('.')) {
+        literal.fraction = s.substr(1, digitRunLength(s.substr(1)));
+        s.remove_prefix(1 + literal.fraction.size());
+    }
+    if (literal.integer.empty() && literal.fraction.empty()) return std::nullopt;
+    if (s.starts_with('e') || s.starts_with('E')) {
+        s.remove_prefix(1);
+        const bool negative = s.starts_with('-');
+        if (negative || s.starts_with('+')) s.remove_prefix(1);
+        const DigitRun run = readDigitRun(s, kExponentSaturation);
+        if (run.length == 0) return std::nullopt;
+        const auto exponent = static_cast<long long>(run.value);
+        literal.exponent = negative ? -exponent : exponent;
+        s.remove_prefix(run.length);
+    }
+    if (!s.empty()) return std::nullopt;
+    return literal;
 }
 
 // ECMAScript ToNumber applied to a string. "Infinity" is not told apart from
@@ -103,17 +110,19 @@ double stringToNumber(std::string_view text) {
     const std::string_view s = trimWhiteSpace(text);
     if (s.empty()) return 0;
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        const std::string_view digits = s.substr(2);
+        if (!std::all_of(digits.begin(), digits.end(), isHexDigit)) return NAN;
         double value = 0;
-        for (char c : s.substr(2)) {
-            const int digit = hexValue(c);
-            if (digit < 0) return NAN;
-            value = value * 16 + digit;
-        }
-        return value;
+        const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                            std::chars_format::hex);
+        // Hex digits alone can only be too large for a double.
+        return result.ec == std::errc() ? value : HUGE_VAL;
     }
-    const bool signed_ = s[0] == '+' || s[0] == '-';
-    if (!isUnsignedDecimal(signed_ ? s.substr(1) : s)) return NAN;
-    return parseDecimal(std::string(s));
+    const bool negative = s[0] == '-';
+    const std::optional<DecimalLiteral> literal =
+        unsignedDecimal(negative || s[0] == '+' ? s.substr(1) : s);
+    if (!literal) return NAN;
+    return decimalToDouble(negative, literal->integer, literal->fraction, literal->exponent);
 }
 
 std::vector<std::string_view> splitAtSpaces(std::string_view text) {
@@ -132,6 +141,13 @@ std::vector<std::string_view> splitAtSpaces(std::string_view text) {
 }
 
 }  // namespace
+
+DateTime localDateTime(std::time_t t) {
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     local.tm_sec};
+}
 
 bool isBlankTimestamp(std::string_view timestampText) {
     return trimWhiteSpace(timestampText).empty();

@@ -7,9 +7,12 @@
 // TextToDateTime. Local time comes from localtime_r, so TZ applies.
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "datetime_text.h"
 
 // The timestamp text as a date text "year-month-day hh:mm:ss".
 //   "1428301499000" (TZ=Asia/Shanghai) -> "2015-4-6 14:24:59"
@@ -21,6 +24,13 @@
 // "-0x10"), a magnitude above 8.64e15 ms or an infinity, and any text holding
 // a line break, a single quote or a backslash.
 std::optional<std::string> TimestampToDateText(std::string_view timestampText);
+
+// The machine's local date-time at t seconds since 1970 UTC, as localtime_r
+// breaks it into fields (TZ applies).
+//   1428301499 (TZ=Asia/Shanghai) -> 2015-04-06 14:24:59   0 (TZ=UTC) -> 1970-01-01 00:00:00
+// Failure cases: a t that localtime_r cannot break up gives the failure
+// date-time, 100-01-01 00:00:00.
+DateTime localDateTime(std::time_t t);
 
 // True when the text holds nothing but white space (ASCII or ideographic):
 // it reads as 0 like "0", yet a page that gives it has said nothing.

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 
@@ -25,44 +26,67 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return m_cd; }
+    // The descriptor in its initial state: a conversion that ended early must
+    // not leave its shift state behind.
+    iconv_t fresh() const {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        return m_cd;
+    }
 
 private:
     iconv_t m_cd;
 };
 
-// Runs one iconv conversion over the whole input; an invalid or cut-off
-// sequence is replaced by "?" and the walk goes on after its first unit of
-// unitBytes bytes (two for UTF-16, so the walk stays on its units).
+// The machine's own UTF-16, in which a toolkit such as Qt holds its strings.
+constexpr const char* kNativeUtf16 =
+    std::endian::native == std::endian::big ? "UTF-16BE" : "UTF-16LE";
+constexpr char16_t kQuestionMark = u'?';
+const std::string_view kNativeQuestionMark(reinterpret_cast<const char*>(&kQuestionMark), 2);
+
+// Converts from the start of input until it ends or out is full, and leaves
+// input at what is left; returns the end of what was written. An invalid or
+// cut-off sequence becomes replacement (the target's "?"), and the walk goes
+// on after its first unit of unitBytes bytes (two for UTF-16, so the walk
+// stays on its units).
+char* convertSome(iconv_t cd, std::string_view& input, char* out, char* outEnd,
+                  std::string_view replacement, std::size_t unitBytes) {
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = input.size();
+    while (inLeft > 0) {
+        size_t outLeft = static_cast<size_t>(outEnd - out);
+        if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG || static_cast<std::size_t>(outEnd - out) < replacement.size()) break;
+        out = std::copy(replacement.begin(), replacement.end(), out);
+        const std::size_t skipped = std::min(unitBytes, inLeft);
+        in += skipped;
+        inLeft -= skipped;
+    }
+    input = std::string_view(in, inLeft);
+    return out;
+}
+
+// Runs one iconv conversion over the whole input, a buffer at a time, where
+// the result's length has no useful bound.
 std::string convert(const Converter& converter, std::string_view input,
-                    std::size_t unitBytes = 1) {
+                    std::string_view replacement = "?", std::size_t unitBytes = 1) {
     if (!converter.ok()) return std::string(input);
-    iconv_t cd = converter.get();
-    // A conversion that ended early must not leave its shift state behind.
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    iconv_t cd = converter.fresh();
 
     std::string out;
     out.reserve(input.size() * 3 / 2 + 4);
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
     char buffer[4096];
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, outPtr);
-        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-            out.push_back('?');
-            const std::size_t skipped = std::min(unitBytes, inLeft);
-            in += skipped;
-            inLeft -= skipped;
-        }
-    }
+    while (!input.empty())
+        out.append(buffer,
+                   convertSome(cd, input, buffer, buffer + sizeof buffer, replacement, unitBytes));
     char* outPtr = buffer;
     size_t outLeft = sizeof buffer;
     iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     out.append(buffer, outPtr);
     return out;
+}
+
+std::string_view questionMarkIn(bool bigEndian) {
+    return bigEndian ? std::string_view("\0?", 2) : std::string_view("?\0", 2);
 }
 
 }  // namespace
@@ -82,11 +106,38 @@ std::string gb18030FromLocale(std::string_view text) {
 }
 
 std::string gb18030FromUtf16(std::string_view utf16, bool bigEndian) {
-    return convert(Converter("GB18030", bigEndian ? "UTF-16BE" : "UTF-16LE"), utf16, 2);
+    return convert(Converter("GB18030", bigEndian ? "UTF-16BE" : "UTF-16LE"), utf16, "?", 2);
 }
 
 std::string utf16FromGb18030(std::string_view gb18030, bool bigEndian) {
-    return convert(Converter(bigEndian ? "UTF-16BE" : "UTF-16LE", "GB18030"), gb18030);
+    return convert(Converter(bigEndian ? "UTF-16BE" : "UTF-16LE", "GB18030"), gb18030,
+                   questionMarkIn(bigEndian));
+}
+
+std::size_t utf16FromGb18030(std::string_view gb18030, char16_t* out) {
+    thread_local const Converter toUtf16(kNativeUtf16, "GB18030");
+    // Without a converter each byte stands for itself, as convert() leaves it.
+    if (!toUtf16.ok())
+        return std::transform(gb18030.begin(), gb18030.end(), out,
+                              [](char c) { return char16_t(static_cast<unsigned char>(c)); }) -
+               out;
+    char* begin = reinterpret_cast<char*>(out);
+    // Every GB18030 character, and every byte that begins none, has at least
+    // as many bytes as UTF-16 units.
+    char* end = begin + 2 * gb18030.size();
+    return (convertSome(toUtf16.fresh(), gb18030, begin, end, kNativeQuestionMark, 1) - begin) / 2;
+}
+
+std::string gb18030FromUtf16(std::u16string_view utf16) {
+    thread_local const Converter toGb18030("GB18030", kNativeUtf16);
+    const std::string_view input(reinterpret_cast<const char*>(utf16.data()), 2 * utf16.size());
+    if (!toGb18030.ok()) return std::string(input);
+    // A unit gives at most four bytes (most of the BMP), a surrogate pair four.
+    std::string out(4 * utf16.size(), '\0');
+    std::string_view rest = input;
+    char* end = convertSome(toGb18030.fresh(), rest, out.data(), out.data() + out.size(), "?", 2);
+    out.resize(end - out.data());
+    return out;
 }
 
 std::size_t wholeCharactersWithin(std::string_view gb18030, std::size_t limit) {

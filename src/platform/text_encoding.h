@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between the program's byte texts (GB18030, a superset of code
-// page 936) and UTF-8, the encoding of Qt's strings and of file names here.
-// Backed by the C library's iconv; no Qt.
+// page 936) and UTF-8, the encoding of file names here, and UTF-16, the
+// encoding of Qt's strings. Backed by the C library's iconv; no Qt.
 //
 //   gb18030FromUtf8("\xE5\x90\x83")  -> "\xB3\xD4"   (吃)
 //   utf8FromGb18030("\xB3\xD4")      -> "\xE5\x90\x83"
@@ -31,9 +31,21 @@ std::string gb18030FromLocale(std::string_view text);
 //   utf16FromGb18030("\xB3\xD4", true)    -> "\x54\x03"   (big-endian)
 // Failure cases: an unpaired surrogate becomes "?" and the walk goes on at the
 // next 16-bit unit; an odd last byte becomes "?"; GB18030 bytes that are not
-// valid become "?" one per byte.
+// valid become "?" one per byte, in UTF-16 of the given byte order.
 std::string gb18030FromUtf16(std::string_view utf16, bool bigEndian);
 std::string utf16FromGb18030(std::string_view gb18030, bool bigEndian);
+
+// Between GB18030 and UTF-16 in the machine's byte order, the form of a
+// toolkit's strings. The UTF-16 is written straight into the caller's buffer
+// (a QString's), which must hold gb18030.size() units: no GB18030 character
+// has more UTF-16 units than bytes. Returns the units written.
+//   utf16FromGb18030("\xB3\xD4", out)        -> 1, out[0] == u'吃'
+//   utf16FromGb18030("\x95\x32\x82\x36", out) -> 2, the surrogate pair of 𠀀
+//   gb18030FromUtf16(u"吃")                  -> "\xB3\xD4"
+// Failure cases: GB18030 bytes that are not valid become u'?' one per byte;
+// an unpaired surrogate becomes "?" and the walk goes on at the next unit.
+std::size_t utf16FromGb18030(std::string_view gb18030, char16_t* out);
+std::string gb18030FromUtf16(std::u16string_view utf16);
 
 // The length of the longest start of a GB18030 text that is at most limit
 // bytes and ends on a whole character: one byte below 0x80, four bytes for a

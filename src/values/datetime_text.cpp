@@ -1,13 +1,14 @@
 // The date-time text rules: a field reader driven by a table of digit limits
-// and separators, the range checks of the Gregorian calendar, and the Chinese
-// writer. GBK characters are written as byte escapes so that any compiler
-// takes the file as it is.
+// and separators, <chrono>'s Gregorian calendar for the range checks and the
+// carrying of fields, and the Chinese writer. GBK characters are written as
+// byte escapes so that any compiler takes the file as it is.
 #include "datetime_text.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ostream>
 
-#include "double_byte_text.h"
+#include "decimal_digits.h"
 #include "number_text.h"
 
 namespace {
@@ -32,18 +33,12 @@ constexpr FieldRule kFieldRules[] = {
     {2, {"-", "/", ".", ":", kMinuteMark}},   {2, {}},
 };
 
-bool isLeapYear(long long year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(long long year, int month) {
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
+// A field read from a text lies within its range, the day within its month.
 bool inRange(const DateTime& dt) {
-    return dt.year >= 100 && dt.year <= 9999 && dt.month >= 1 && dt.month <= 12 && dt.day >= 1 &&
-           dt.day <= daysInMonth(dt.year, dt.month) && dt.hour >= 0 && dt.hour <= 23 &&
+    using namespace std::chrono;
+    const year_month_day date{year{dt.year}, month{static_cast<unsigned>(dt.month)},
+                              day{static_cast<unsigned>(dt.day)}};
+    return dt.year >= 100 && dt.year <= 9999 && date.ok() && dt.hour >= 0 && dt.hour <= 23 &&
            dt.minute >= 0 && dt.minute <= 59 && dt.second >= 0 && dt.second <= 59;
 }
 
@@ -51,41 +46,30 @@ long long floorDiv(long long a, long long b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date; the day may lie
-// beyond its month, which then counts on into the following ones.
-long long daysFromCivil(long long year, long long month, long long day) {
-    year += floorDiv(month - 1, 12);
-    month -= 12 * floorDiv(month - 1, 12);
-    year -= month <= 2;
-    const long long era = floorDiv(year, 400);
-    const long long yearOfEra = year - era * 400;
-    const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+// The moment of a date-time whose fields may lie beyond their ranges, which
+// then carry on into the larger fields: 2015-04-31 is 2015-05-01. <chrono>'s
+// years end at 32767, so whole 400-year cycles of the calendar, each 146097
+// days, are counted apart and any int year fits.
+std::chrono::sys_seconds carriedMoment(const DateTime& dt) {
+    using namespace std::chrono;
+    const long long monthsSinceYear0 = dt.year * 12LL + (dt.month - 1LL);
+    const long long cycles = floorDiv(monthsSinceYear0, 400 * 12);
+    const year_month inCycle = year{0} / January + months{monthsSinceYear0 - cycles * 400 * 12};
+    const sys_days date = sys_days{inCycle / 1} + days{dt.day - 1LL + cycles * 146097};
+    return date + hours{dt.hour} + minutes{dt.minute} + seconds{dt.second};
 }
 
-DateTime civilFromSeconds(long long seconds) {
-    const long long days = floorDiv(seconds, 86400);
-    const long long secondOfDay = seconds - days * 86400;
-    const long long shifted = days + 719468;
-    const long long era = floorDiv(shifted, 146097);
-    const long long dayOfEra = shifted - era * 146097;
-    const long long yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const long long mp = (5 * dayOfYear + 2) / 153;
-    const int month = int(mp < 10 ? mp + 3 : mp - 9);
-    return {int(yearOfEra + era * 400 + (month <= 2)),
-            month,
-            int(dayOfYear - (153 * mp + 2) / 5 + 1),
-            int(secondOfDay / 3600),
-            int(secondOfDay / 60 % 60),
-            int(secondOfDay % 60)};
-}
-
-long long secondsFromCivil(const DateTime& dt) {
-    return daysFromCivil(dt.year, dt.month, dt.day) * 86400 + dt.hour * 3600LL + dt.minute * 60LL +
-           dt.second;
+DateTime fieldsOf(std::chrono::sys_seconds moment) {
+    using namespace std::chrono;
+    const sys_days date = floor<days>(moment);
+    const year_month_day ymd{date};
+    const hh_mm_ss time{moment - date};
+    return {static_cast<int>(ymd.year()),
+            static_cast<int>(unsigned(ymd.month())),
+            static_cast<int>(unsigned(ymd.day())),
+            static_cast<int>(time.hours().count()),
+            static_cast<int>(time.minutes().count()),
+            static_cast<int>(time.seconds().count())};
 }
 
 }  // namespace
@@ -106,8 +90,9 @@ DateTime TextToDateTime(std::string_view text) {
     std::size_t pos = 0;
     for (int f = 0; f < 6; ++f) {
         const FieldRule& rule = kFieldRules[f];
-        for (int n = 0; n < rule.maxDigits && pos < t.size() && isAsciiDigit(t[pos]); ++n)
-            fields[f] = fields[f] * 10 + (t[pos++] - '0');
+        const DigitRun run = readDigitRun(rest.substr(pos), kNoDigitCap, rule.maxDigits);
+        fields[f] = static_cast<int>(run.value);
+        pos += run.length;
         for (std::string_view separator : rule.separators) {
             if (!separator.empty() && rest.substr(pos).starts_with(separator)) {
                 pos += separator.size();
@@ -122,12 +107,13 @@ DateTime TextToDateTime(std::string_view text) {
 }
 
 std::string DateTimeToText(const DateTime& given) {
-    static const long long kFirstShownDay = daysFromCivil(100, 1, 2) * 86400;
-    static const long long kLastShown = daysFromCivil(9999, 12, 31) * 86400;
-    const long long seconds = secondsFromCivil(given);
-    const DateTime dt = seconds < kFirstShownDay ? DateTime{}
-                        : seconds > kLastShown   ? civilFromSeconds(kLastShown)
-                                                 : civilFromSeconds(seconds);
+    using namespace std::chrono;
+    constexpr sys_seconds kFirstShownDay{sys_days{year{100} / January / 2}};
+    constexpr sys_seconds kLastShown{sys_days{year{9999} / December / 31}};
+    const sys_seconds moment = carriedMoment(given);
+    const DateTime dt = moment < kFirstShownDay ? DateTime{}
+                        : moment > kLastShown   ? fieldsOf(kLastShown)
+                                                : fieldsOf(moment);
 
     std::string out = std::to_string(dt.year) + std::string(kYearMark) + std::to_string(dt.month) +
                       std::string(kMonthMark) + std::to_string(dt.day) + std::string(kDayMark);

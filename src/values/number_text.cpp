@@ -1,6 +1,6 @@
 // The number-text rules. Parsing and layout are written here; the two exact
-// steps, decimal to nearest double and double to 17 decimal digits, are left
-// to std::from_chars and std::to_chars, which ignore the C locale.
+// steps, decimal to nearest double (decimal_digits.h) and double to 17
+// decimal digits (std::to_chars), ignore the C locale.
 #include "number_text.h"
 
 #include <bit>
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "decimal_digits.h"
 #include "double_byte_text.h"
 
 namespace {
@@ -50,19 +51,10 @@ Lead readLead(std::string_view t) {
     return lead;
 }
 
-// Returns the magnitude of the digit run at pos, saturated at limit, and
-// moves pos past the run.
-unsigned long long readDigits(std::string_view t, std::size_t& pos, unsigned long long limit) {
-    unsigned long long v = 0;
-    for (; pos < t.size() && isAsciiDigit(t[pos]); ++pos) {
-        const unsigned digit = t[pos] - '0';
-        v = v > (limit - digit) / 10 ? limit : v * 10 + digit;
-    }
-    return v;
-}
-
+// 0..999 with leading zeros to three digits: 5 -> "005", 308 -> "308".
 std::string threeDigits(int n) {
-    return {char('0' + n / 100), char('0' + n / 10 % 10), char('0' + n % 10)};
+    const std::string digits = std::to_string(n);
+    return std::string(3 - digits.size(), '0') + digits;
 }
 
 std::string withoutTrailingZeros(std::string s) {
@@ -96,66 +88,33 @@ std::string FoldFullWidth(std::string_view text) {
 
 double TextToNumber(std::string_view text) {
     const std::string t = FoldFullWidth(text);
+    const std::string_view rest(t);
     auto [pos, negative] = readLead(t);
 
-    // The significant digits without leading zeros; the value is
-    // 0.<digits> times 10 to the power pointPos.
-    std::string digits;
-    long long pointPos = 0;
-    bool anyDigit = false;
-    for (; pos < t.size() && isAsciiDigit(t[pos]); ++pos) {
-        anyDigit = true;
-        if (!digits.empty() || t[pos] != '0') digits += t[pos];
-    }
-    pointPos = static_cast<long long>(digits.size());
+    const std::string_view integer = rest.substr(pos, digitRunLength(rest.substr(pos)));
+    pos += integer.size();
+    std::string_view fraction;
     if (pos < t.size() && t[pos] == '.') {
-        for (++pos; pos < t.size() && isAsciiDigit(t[pos]); ++pos) {
-            anyDigit = true;
-            if (!digits.empty() || t[pos] != '0')
-                digits += t[pos];
-            else
-                --pointPos;
-        }
+        fraction = rest.substr(pos + 1, digitRunLength(rest.substr(pos + 1)));
+        pos += 1 + fraction.size();
     }
-    if (!anyDigit) return 0.0;
+    if (integer.empty() && fraction.empty()) return 0.0;
 
     long long exponent = 0;
     if (pos < t.size() && std::string_view("eEdD").find(t[pos]) != std::string_view::npos) {
         std::size_t p = pos + 1;
         bool negativeExponent = false;
         if (p < t.size() && (t[p] == '+' || t[p] == '-')) negativeExponent = t[p++] == '-';
-        if (p < t.size() && isAsciiDigit(t[p])) {
-            exponent = static_cast<long long>(readDigits(t, p, kExponentSaturation));
+        const DigitRun run = readDigitRun(rest.substr(p), kExponentSaturation);
+        if (run.length > 0) {
+            exponent = static_cast<long long>(run.value);
             if (negativeExponent)
                 exponent = -exponent;
             else if (exponent > kExponentLimit)
                 exponent = kExponentCap;
         }
     }
-
-    const double zero = negative ? -0.0 : 0.0;
-    const double infinity = negative ? -HUGE_VAL : HUGE_VAL;
-    digits = withoutTrailingZeros(std::move(digits));
-    if (digits.empty()) return zero;
-    // The decimal exponent of d1.d2d3...; far outside [-400, 400] no digit
-    // count can bring the value back into the range of doubles worth parsing.
-    const long long scientificExponent = pointPos - 1 + exponent;
-    if (scientificExponent > 400) return infinity;
-    if (scientificExponent < -400) return zero;
-
-    std::string normal;
-    normal.reserve(digits.size() + 8);
-    normal += digits[0];
-    normal += '.';
-    normal.append(digits, 1);
-    normal += 'e';
-    normal += std::to_string(scientificExponent);
-    double magnitude = 0;
-    const auto result = std::from_chars(normal.data(), normal.data() + normal.size(), magnitude,
-                                        std::chars_format::scientific);
-    if (result.ec == std::errc::result_out_of_range)
-        return scientificExponent > 0 ? infinity : zero;
-    return negative ? -magnitude : magnitude;
+    return decimalToDouble(negative, integer, fraction, exponent);
 }
 
 std::int64_t TextToInteger(std::string_view text) {
@@ -165,7 +124,8 @@ std::int64_t TextToInteger(std::string_view text) {
 std::int64_t leadingInteger(std::string_view t) {
     auto [pos, negative] = readLead(t);
     constexpr unsigned long long maxMagnitude = std::numeric_limits<std::int64_t>::max();
-    const unsigned long long v = readDigits(t, pos, negative ? maxMagnitude + 1 : maxMagnitude);
+    const std::uint64_t v =
+        readDigitRun(t.substr(pos), negative ? maxMagnitude + 1 : maxMagnitude).value;
     if (!negative) return static_cast<std::int64_t>(v);
     return v > maxMagnitude ? std::numeric_limits<std::int64_t>::min()
                             : -static_cast<std::int64_t>(v);

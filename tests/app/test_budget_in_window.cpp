@@ -7,6 +7,7 @@
 
 #include "budget.h"
 #include "control_text_store.h"
+#include "row_name.h"
 #include "window_fixture.h"
 
 using BudgetOperation = void (*)(ControlTexts&);
@@ -24,10 +25,10 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<BudgetOperation>("operation");
         QTest::addColumn<int>("presses");
-        QTest::newRow("确定") << u"按钮6"_qs << BudgetOperation(ApplyBudget) << 1;
-        QTest::newRow("修改") << u"按钮1"_qs << BudgetOperation(ApplyBudget) << 1;
-        QTest::newRow("入账") << u"按钮5"_qs << BudgetOperation(PostCredit) << 1;
-        QTest::newRow("入账 twice") << u"按钮5"_qs << BudgetOperation(PostCredit) << 2;
+        newRow("确定") << u"按钮6"_qs << BudgetOperation(ApplyBudget) << 1;
+        newRow("修改") << u"按钮1"_qs << BudgetOperation(ApplyBudget) << 1;
+        newRow("入账") << u"按钮5"_qs << BudgetOperation(PostCredit) << 1;
+        newRow("入账 twice") << u"按钮5"_qs << BudgetOperation(PostCredit) << 2;
     }
     void buttons() {
         QFETCH(QString, button);

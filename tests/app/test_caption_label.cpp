@@ -6,6 +6,7 @@
 
 #include "caption_label.h"
 #include "main_window.h"
+#include "row_name.h"
 
 namespace {
 
@@ -32,10 +33,10 @@ private slots:
     void drawsWhatQLabelDraws_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("alignment");
-        QTest::newRow("clock caption") << u"当前北京时间为：2015年4月6日14时24分59秒"_qs
-                                       << int(Qt::AlignLeft | Qt::AlignVCenter);
-        QTest::newRow("short, right") << u"元"_qs << int(Qt::AlignRight | Qt::AlignVCenter);
-        QTest::newRow("empty") << QString() << int(Qt::AlignLeft | Qt::AlignVCenter);
+        newRow("clock caption") << u"当前北京时间为：2015年4月6日14时24分59秒"_qs
+                                << int(Qt::AlignLeft | Qt::AlignVCenter);
+        newRow("short, right") << u"元"_qs << int(Qt::AlignRight | Qt::AlignVCenter);
+        newRow("empty") << QString() << int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     void drawsWhatQLabelDraws() {
         QFETCH(QString, text);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "input_modes.h"
+#include "row_name.h"
 #include "window_fixture.h"
 
 Q_DECLARE_METATYPE(Control)
@@ -43,7 +44,7 @@ private slots:
             {"３", ""},  // a full-width digit is no digit here
         };
         for (const auto& row : rows)
-            QTest::newRow(QByteArray(row.text).replace('\n', "\\n").replace('\r', "\\r"))
+            newRow(QByteArray(row.text).replace('\n', "\\n").replace('\r', "\\r"))
                 << QByteArray(row.text) << QByteArray(row.value);
     }
     void integerValueText() {
@@ -56,17 +57,16 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter refused by DecimalChars") << u"编辑框1"_qs << u"a"_qs << QString();
-        QTest::newRow("DecimalChars") << u"编辑框1"_qs << u"-1.5"_qs << u"-1.5"_qs;
-        QTest::newRow("point refused by IntegerChars") << u"编辑框4"_qs << u"-1.5"_qs << u"-15"_qs;
-        QTest::newRow("signs and points anywhere")
-            << u"编辑框9"_qs << u"1-.2.3-"_qs << u"1-.2.3-"_qs;
-        QTest::newRow("IntegerChars") << u"编辑框8"_qs << u"--1 +2e3"_qs << u"--123"_qs;
-        QTest::newRow("IntegerValue while typing") << u"编辑框3"_qs << u"12.5x"_qs << u"125"_qs;
-        QTest::newRow("plus refused") << u"编辑框10"_qs << u"+7"_qs << u"7"_qs;
-        QTest::newRow("Chinese refused") << u"编辑框5"_qs << u"3元"_qs << u"3"_qs;
-        QTest::newRow("full-width digit refused") << u"编辑框1"_qs << u"３"_qs << QString();
-        QTest::newRow("AnyText") << u"编辑框2"_qs << u"吃饭 12.5元!"_qs << u"吃饭 12.5元!"_qs;
+        newRow("letter refused by DecimalChars") << u"编辑框1"_qs << u"a"_qs << QString();
+        newRow("DecimalChars") << u"编辑框1"_qs << u"-1.5"_qs << u"-1.5"_qs;
+        newRow("point refused by IntegerChars") << u"编辑框4"_qs << u"-1.5"_qs << u"-15"_qs;
+        newRow("signs and points anywhere") << u"编辑框9"_qs << u"1-.2.3-"_qs << u"1-.2.3-"_qs;
+        newRow("IntegerChars") << u"编辑框8"_qs << u"--1 +2e3"_qs << u"--123"_qs;
+        newRow("IntegerValue while typing") << u"编辑框3"_qs << u"12.5x"_qs << u"125"_qs;
+        newRow("plus refused") << u"编辑框10"_qs << u"+7"_qs << u"7"_qs;
+        newRow("Chinese refused") << u"编辑框5"_qs << u"3元"_qs << u"3"_qs;
+        newRow("full-width digit refused") << u"编辑框1"_qs << u"３"_qs << QString();
+        newRow("AnyText") << u"编辑框2"_qs << u"吃饭 12.5元!"_qs << u"吃饭 12.5元!"_qs;
     }
     void typing() {
         QFETCH(QString, box);
@@ -144,11 +144,10 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("commit");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("Chinese into DecimalChars") << u"编辑框1"_qs << u"元"_qs << QString();
-        QTest::newRow("full-width digits into IntegerChars")
-            << u"编辑框4"_qs << u"１２"_qs << QString();
-        QTest::newRow("ASCII digits into IntegerChars") << u"编辑框4"_qs << u"12"_qs << u"12"_qs;
-        QTest::newRow("Chinese into AnyText") << u"编辑框2"_qs << u"吃饭"_qs << u"吃饭"_qs;
+        newRow("Chinese into DecimalChars") << u"编辑框1"_qs << u"元"_qs << QString();
+        newRow("full-width digits into IntegerChars") << u"编辑框4"_qs << u"１２"_qs << QString();
+        newRow("ASCII digits into IntegerChars") << u"编辑框4"_qs << u"12"_qs << u"12"_qs;
+        newRow("Chinese into AnyText") << u"编辑框2"_qs << u"吃饭"_qs << u"吃饭"_qs;
     }
     void inputMethodCommits() {
         QFETCH(QString, box);
@@ -173,14 +172,14 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("daily suggestion") << Control::编辑框3 << u"编辑框3"_qs
-                                          << QByteArray("33.33333333333") << QByteArray("33");
-        QTest::newRow("zero becomes empty")
+        newRow("daily suggestion") << Control::编辑框3 << u"编辑框3"_qs
+                                   << QByteArray("33.33333333333") << QByteArray("33");
+        newRow("zero becomes empty")
             << Control::编辑框3 << u"编辑框3"_qs << QByteArray("0") << QByteArray();
-        QTest::newRow("balance clamped") << Control::编辑框10 << u"编辑框10"_qs
-                                         << QByteArray("-99999999999") << QByteArray("-2147483648");
-        QTest::newRow("exponent form") << Control::编辑框10 << u"编辑框10"_qs
-                                       << QByteArray("1.234567890123e+016") << QByteArray("1");
+        newRow("balance clamped") << Control::编辑框10 << u"编辑框10"_qs
+                                  << QByteArray("-99999999999") << QByteArray("-2147483648");
+        newRow("exponent form") << Control::编辑框10 << u"编辑框10"_qs
+                                << QByteArray("1.234567890123e+016") << QByteArray("1");
     }
     void integerValueOnFocusLoss() {
         QFETCH(Control, control);

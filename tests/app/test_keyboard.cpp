@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "keyboard.h"
+#include "row_name.h"
 #include "window_fixture.h"
 
 namespace {
@@ -36,8 +37,8 @@ private slots:
 
     void tabWalksTheOrder_data() {
         QTest::addColumn<bool>("backwards");
-        QTest::newRow("Tab") << false;
-        QTest::newRow("Shift+Tab") << true;
+        newRow("Tab") << false;
+        newRow("Shift+Tab") << true;
     }
     void tabWalksTheOrder() {
         QFETCH(bool, backwards);
@@ -88,10 +89,10 @@ private slots:
     void enterDoesNothingElsewhere_data() {
         QTest::addColumn<QString>("focused");
         QTest::addColumn<int>("key");
-        QTest::newRow("amount box") << u"编辑框1"_qs << int(Qt::Key_Return);
-        QTest::newRow("keypad Enter") << u"编辑框1"_qs << int(Qt::Key_Enter);
-        QTest::newRow("button 确定") << u"按钮6"_qs << int(Qt::Key_Return);
-        QTest::newRow("button 修改") << u"按钮1"_qs << int(Qt::Key_Enter);
+        newRow("amount box") << u"编辑框1"_qs << int(Qt::Key_Return);
+        newRow("keypad Enter") << u"编辑框1"_qs << int(Qt::Key_Enter);
+        newRow("button 确定") << u"按钮6"_qs << int(Qt::Key_Return);
+        newRow("button 修改") << u"按钮1"_qs << int(Qt::Key_Enter);
     }
     void enterDoesNothingElsewhere() {
         QFETCH(QString, focused);
@@ -111,12 +112,12 @@ private slots:
         QTest::addColumn<QString>("focused");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("amount box") << u"编辑框1"_qs << int(Qt::NoModifier) << true;
-        QTest::newRow("notebook") << u"编辑框2"_qs << int(Qt::NoModifier) << true;
-        QTest::newRow("balance") << u"编辑框10"_qs << int(Qt::NoModifier) << true;
-        QTest::newRow("button") << u"按钮4"_qs << int(Qt::NoModifier) << true;
-        QTest::newRow("Shift+Esc") << u"编辑框1"_qs << int(Qt::ShiftModifier) << false;
-        QTest::newRow("Ctrl+Esc") << u"编辑框1"_qs << int(Qt::ControlModifier) << false;
+        newRow("amount box") << u"编辑框1"_qs << int(Qt::NoModifier) << true;
+        newRow("notebook") << u"编辑框2"_qs << int(Qt::NoModifier) << true;
+        newRow("balance") << u"编辑框10"_qs << int(Qt::NoModifier) << true;
+        newRow("button") << u"按钮4"_qs << int(Qt::NoModifier) << true;
+        newRow("Shift+Esc") << u"编辑框1"_qs << int(Qt::ShiftModifier) << false;
+        newRow("Ctrl+Esc") << u"编辑框1"_qs << int(Qt::ControlModifier) << false;
     }
     void escCloses() {
         QFETCH(QString, focused);

@@ -9,6 +9,7 @@
 #include "application.h"
 #include "file_bytes.h"
 #include "kept_records.h"
+#include "row_name.h"
 #include "window_fixture.h"
 
 namespace {
@@ -54,11 +55,9 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QByteArray>("shown");
-        QTest::newRow("3000") << true << QByteArray("[保存]\r\n数据=3000\r\n")
-                              << QByteArray("3000");
-        QTest::newRow("3000元") << true << QByteArray("[保存]\r\n数据=3000元\r\n")
-                                << QByteArray("3000元");
-        QTest::newRow("no file") << false << QByteArray() << QByteArray();
+        newRow("3000") << true << QByteArray("[保存]\r\n数据=3000\r\n") << QByteArray("3000");
+        newRow("3000元") << true << QByteArray("[保存]\r\n数据=3000元\r\n") << QByteArray("3000元");
+        newRow("no file") << false << QByteArray() << QByteArray();
     }
     void totalAtStart() {
         QFETCH(bool, exists);
@@ -109,8 +108,8 @@ private slots:
     void savingAgainReplacesTheRecord_data() {
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QByteArray>("second");
-        QTest::newRow("three lines") << QByteArray("一\r\n二\r\n三") << QByteArray("四");
-        QTest::newRow("a note in brackets")
+        newRow("three lines") << QByteArray("一\r\n二\r\n三") << QByteArray("四");
+        newRow("a note in brackets")
             << QByteArray("吃饭：12\r\n[备注]\r\n旧尾巴") << QByteArray("第二");
     }
     void savingAgainReplacesTheRecord() {

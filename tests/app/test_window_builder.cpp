@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "row_name.h"
 #include "window_builder.h"
 
 using Edit = std::function<void(std::vector<ControlDefinition>&)>;
@@ -36,16 +37,16 @@ private slots:
     void accessibleNames_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("name");
-        QTest::newRow("amount") << u"编辑框1"_qs << u"本月总金额入账为"_qs;
-        QTest::newRow("notebook") << u"编辑框2"_qs << u"记事本"_qs;
-        QTest::newRow("daily suggestion") << u"编辑框3"_qs << u"建议消费"_qs;
-        QTest::newRow("meals") << u"编辑框4"_qs << u"吃饭"_qs;
-        QTest::newRow("shopping") << u"编辑框5"_qs << u"逛街"_qs;
-        QTest::newRow("treating") << u"编辑框6"_qs << u"请客"_qs;
-        QTest::newRow("movies") << u"编辑框7"_qs << u"看电影"_qs;
-        QTest::newRow("clothing") << u"编辑框8"_qs << u"服装"_qs;
-        QTest::newRow("spending") << u"编辑框9"_qs << u"消费"_qs;
-        QTest::newRow("balance") << u"编辑框10"_qs << u"当前余额"_qs;
+        newRow("amount") << u"编辑框1"_qs << u"本月总金额入账为"_qs;
+        newRow("notebook") << u"编辑框2"_qs << u"记事本"_qs;
+        newRow("daily suggestion") << u"编辑框3"_qs << u"建议消费"_qs;
+        newRow("meals") << u"编辑框4"_qs << u"吃饭"_qs;
+        newRow("shopping") << u"编辑框5"_qs << u"逛街"_qs;
+        newRow("treating") << u"编辑框6"_qs << u"请客"_qs;
+        newRow("movies") << u"编辑框7"_qs << u"看电影"_qs;
+        newRow("clothing") << u"编辑框8"_qs << u"服装"_qs;
+        newRow("spending") << u"编辑框9"_qs << u"消费"_qs;
+        newRow("balance") << u"编辑框10"_qs << u"当前余额"_qs;
     }
     void accessibleNames() {
         QFETCH(QString, box);
@@ -63,13 +64,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<ControlKind>("kind");
         QTest::addColumn<bool>("fits");
-        QTest::newRow("label") << u"标签12"_qs << ControlKind::Label << true;
-        QTest::newRow("transparent label")
-            << u"透明标签1"_qs << ControlKind::TransparentLabel << true;
-        QTest::newRow("name of another kind") << u"按钮1"_qs << ControlKind::Label << false;
-        QTest::newRow("longer kind word") << u"透明标签1"_qs << ControlKind::Label << false;
-        QTest::newRow("name without ordinal") << u"标签"_qs << ControlKind::Label << false;
-        QTest::newRow("ordinal not a number") << u"标签一"_qs << ControlKind::Label << false;
+        newRow("label") << u"标签12"_qs << ControlKind::Label << true;
+        newRow("transparent label") << u"透明标签1"_qs << ControlKind::TransparentLabel << true;
+        newRow("name of another kind") << u"按钮1"_qs << ControlKind::Label << false;
+        newRow("longer kind word") << u"透明标签1"_qs << ControlKind::Label << false;
+        newRow("name without ordinal") << u"标签"_qs << ControlKind::Label << false;
+        newRow("ordinal not a number") << u"标签一"_qs << ControlKind::Label << false;
     }
     void nameFitsKind() {
         QFETCH(QString, name);
@@ -80,31 +80,31 @@ private slots:
 
     void faultyRows_data() {
         QTest::addColumn<Edit>("edit");
-        QTest::newRow("rows swapped") << Edit([](auto& rows) { std::swap(rows[0], rows[1]); });
-        QTest::newRow("row missing") << Edit([](auto& rows) { rows.pop_back(); });
-        QTest::newRow("label as parent")
-            << Edit([](auto& rows) { rowOf(rows, Control::按钮2).parent = Control::标签1; });
-        QTest::newRow("parent before its child") << Edit([](auto& rows) {
+        newRow("rows swapped") << Edit([](auto& rows) { std::swap(rows[0], rows[1]); });
+        newRow("row missing") << Edit([](auto& rows) { rows.pop_back(); });
+        newRow("label as parent") << Edit(
+            [](auto& rows) { rowOf(rows, Control::按钮2).parent = Control::标签1; });
+        newRow("parent before its child") << Edit([](auto& rows) {
             rowOf(rows, Control::标签1).parent = Control::选择夹1;
             rowOf(rows, Control::分组框1).parent = Control::分组框2;
         });
-        QTest::newRow("name of another kind")
+        newRow("name of another kind")
             << Edit([](auto& rows) { rowOf(rows, Control::标签14).kind = ControlKind::Button; });
-        QTest::newRow("edit box without input mode")
+        newRow("edit box without input mode")
             << Edit([](auto& rows) { rowOf(rows, Control::编辑框1).mode = InputMode::None; });
-        QTest::newRow("label with input mode")
+        newRow("label with input mode")
             << Edit([](auto& rows) { rowOf(rows, Control::标签1).mode = InputMode::AnyText; });
-        QTest::newRow("empty place")
-            << Edit([](auto& rows) { rowOf(rows, Control::按钮6).place.width = 0; });
-        QTest::newRow("timer without interval")
+        newRow("empty place") << Edit(
+            [](auto& rows) { rowOf(rows, Control::按钮6).place.width = 0; });
+        newRow("timer without interval")
             << Edit([](auto& rows) { rowOf(rows, Control::时钟1).intervalMs = 0; });
-        QTest::newRow("multi-line label")
+        newRow("multi-line label")
             << Edit([](auto& rows) { rowOf(rows, Control::标签2).multiLine = true; });
-        QTest::newRow("edit box named by a button")
+        newRow("edit box named by a button")
             << Edit([](auto& rows) { rowOf(rows, Control::编辑框1).labelledBy = Control::按钮1; });
-        QTest::newRow("total named by another group box") << Edit(
+        newRow("total named by another group box") << Edit(
             [](auto& rows) { rowOf(rows, Control::透明标签1).labelledBy = Control::分组框2; });
-        QTest::newRow("label named by a label")
+        newRow("label named by a label")
             << Edit([](auto& rows) { rowOf(rows, Control::标签1).labelledBy = Control::标签2; });
     }
     void faultyRows() {

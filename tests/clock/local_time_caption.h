@@ -7,17 +7,11 @@
 #include <ctime>
 
 #include "datetime_text.h"
+#include "timestamp_conversion.h"
 
 inline const QByteArray kCaptionPrefix("当前北京时间为：");
 // What the window fixture's time page (1428301499000) shows in UTC+8.
 inline const QByteArray kFixtureCaption = kCaptionPrefix + "2015年4月6日14时24分59秒";
-
-inline DateTime localDateTime(std::time_t t) {
-    std::tm local{};
-    localtime_r(&t, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
-}
 
 // True when caption shows the machine's clock within a second of [from, to].
 inline bool showsLocalTime(const QByteArray& caption, std::time_t from, std::time_t to) {

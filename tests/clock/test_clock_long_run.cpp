@@ -20,8 +20,9 @@ constexpr std::size_t kRefreshes = 10000;
 constexpr long kMemoryGrowthKiB = 1024;
 // The run takes about 11 s on an idle two-core machine, three or four times
 // that beside other builds or under the sanitizers; the limit only catches a
-// clock that stopped refreshing, well inside CTest's limit.
-constexpr qint64 kRunLimitMs = 300000;
+// clock that stopped refreshing. CTest's timeout (TIMEOUT in CMakeLists.txt,
+// 180 s) leaves a minute beyond it for the window to start and close.
+constexpr qint64 kRunLimitMs = 120000;
 
 }  // namespace
 

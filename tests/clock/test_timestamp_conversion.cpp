@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <sstream>
 
 #include "timestamp_conversion.h"
 
@@ -74,10 +75,16 @@ private slots:
             {"fraction cut", kUtc, "1428301499999.9", "2015-4-6 06:24:59"},
             {"hex", kUtc, "0x10", "1970-1-1 00:00:00"},
             {"hex timestamp", kUtc, "0X14C8D674A78", "2015-4-6 06:24:59"},
+            {"hex after many zeros", kUtc, "0x" + QByteArray(300, '0') + "10", "1970-1-1 00:00:00"},
+            {"hex beyond every double", kUtc, "0x" + QByteArray(300, 'f'), kNoDate},
             {"exponent", kUtc, "1e12", "2001-9-9 01:46:40"},
             {"signed exponent", kUtc, "+1.5E+12", "2017-7-14 02:40:00"},
             {"leading point", kUtc, ".5e4", "1970-1-1 00:00:05"},
             {"tiny", kUtc, "1e-400", "1970-1-1 00:00:00"},
+            {"exponent beyond 64 bits", kUtc, "1e-99999999999999999999999", "1970-1-1 00:00:00"},
+            // No cap on the exponent: the fraction's zeros bring 10^5213 back.
+            {"exponent beyond 5200", kUtc, "0." + QByteArray(5200, '0') + "1e5213",
+             "2001-9-9 01:46:40"},
             {"-1", kUtc, "-1", "1969-12-31 23:59:59"},
             {"-1000.5 cut toward zero", kUtc, "-1000.5", "1969-12-31 23:59:59"},
             {"-1001", kUtc, "-1001", "1969-12-31 23:59:58"},
@@ -144,6 +151,26 @@ private slots:
         QFETCH(QByteArray, engineText);
         ZoneScope scope(zone.constData());
         QCOMPARE(shown(::engineDateText(milliseconds)), engineText);
+    }
+
+    void localDateTime_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("UTC+8") << QByteArray(kShanghai) << qint64(1428301499)
+                               << QByteArray("2015-04-06 14:24:59");
+        QTest::newRow("UTC") << QByteArray(kUtc) << qint64(0) << QByteArray("1970-01-01 00:00:00");
+        QTest::newRow("UTC-5, before 1970")
+            << QByteArray(kNewYork) << qint64(-1) << QByteArray("1969-12-31 18:59:59");
+    }
+    void localDateTime() {
+        QFETCH(QByteArray, zone);
+        QFETCH(qint64, seconds);
+        QFETCH(QByteArray, shown);
+        ZoneScope scope(zone.constData());
+        std::ostringstream text;
+        text << ::localDateTime(static_cast<std::time_t>(seconds));
+        QCOMPARE(QByteArray::fromStdString(text.str()), shown);
     }
 
     void dateTextFromEngineText_data() {

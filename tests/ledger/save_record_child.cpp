@@ -39,6 +39,7 @@
 #include "application.h"
 #include "data_directory.h"
 #include "http_client.h"
+#include "proc_status.h"
 #include "qt_text.h"
 #include "window_fixture.h"
 
@@ -91,12 +92,8 @@ void limitFileSize(rlim_t bytes) {
 
 // What the process maps (VmSize), in bytes; 0 when /proc cannot be read.
 rlim_t mappedBytes() {
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return static_cast<rlim_t>(line.mid(7).trimmed().split(' ')[0].toLongLong()) * 1024;
-    return 0;
+    const long kib = procStatusKiB("VmSize");
+    return kib < 0 ? 0 : static_cast<rlim_t>(kib) * 1024;
 }
 
 // Lowers the soft limit of the address space; limitAddressSpace(0) lifts it

@@ -64,6 +64,17 @@ private slots:
                  QByteArray("a?"));
     }
 
+    // Bytes that are not GB18030 become a "?" of the UTF-16 itself, so the
+    // text after them stays on its 16-bit units.
+    void invalidGb18030ToUtf16() {
+        QCOMPARE(QByteArray::fromStdString(utf16FromGb18030("a\x80"
+                                                            "b",
+                                                            false)),
+                 QByteArray("a\0?\0b\0", 6));
+        QCOMPARE(QByteArray::fromStdString(utf16FromGb18030("a\xB3", true)),
+                 QByteArray("\0a\0?", 4));
+    }
+
     void wholeCharactersWithin_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("limit");

@@ -10,18 +10,15 @@
 
 #include <chrono>
 #include <fstream>
-#include <string>
+
+#include "proc_status.h"
 
 // VmRSS in KiB, once the heap has given back the memory freed so far; -1
 // when /proc cannot be read. Without the trim, what malloc keeps for reuse
 // after a megabyte's answer has come and gone reads as growth.
 inline long residentKiB() {
     ::malloc_trim(0);
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
+    return procStatusKiB("VmRSS");
 }
 
 // The open file descriptors, not counting the one used to list them; -1 when

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "double_byte_text.h"
+#include "row_name.h"
 
 namespace {
 
@@ -43,16 +44,16 @@ private slots:
         QTest::addColumn<int>("pos");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("cutOff");
-        QTest::newRow("Chinese") << QByteArray("吃x") << 0 << 2 << false;
-        QTest::newRow("ASCII after it") << QByteArray("吃x") << 2 << 1 << false;
-        QTest::newRow("ASCII trail") << QByteArray("\x81\x31x") << 0 << 2 << false;
-        QTest::newRow("0x80 leads") << QByteArray("\x80\x41") << 0 << 2 << false;
-        QTest::newRow("0xFF leads") << QByteArray("\xFF\xFF") << 0 << 2 << false;
-        QTest::newRow("trail byte read as a lead") << QByteArray("吃") << 1 << 1 << true;
-        QTest::newRow("lead cut off") << QByteArray("a\xB3") << 1 << 1 << true;
-        QTest::newRow("lead alone") << QByteArray("\xB3") << 0 << 1 << true;
-        QTest::newRow("ASCII at the end") << QByteArray("ab") << 1 << 1 << false;
-        QTest::newRow("zero byte") << QByteArray("\0a", 2) << 0 << 1 << false;
+        newRow("Chinese") << QByteArray("吃x") << 0 << 2 << false;
+        newRow("ASCII after it") << QByteArray("吃x") << 2 << 1 << false;
+        newRow("ASCII trail") << QByteArray("\x81\x31x") << 0 << 2 << false;
+        newRow("0x80 leads") << QByteArray("\x80\x41") << 0 << 2 << false;
+        newRow("0xFF leads") << QByteArray("\xFF\xFF") << 0 << 2 << false;
+        newRow("trail byte read as a lead") << QByteArray("吃") << 1 << 1 << true;
+        newRow("lead cut off") << QByteArray("a\xB3") << 1 << 1 << true;
+        newRow("lead alone") << QByteArray("\xB3") << 0 << 1 << true;
+        newRow("ASCII at the end") << QByteArray("ab") << 1 << 1 << false;
+        newRow("zero byte") << QByteArray("\0a", 2) << 0 << 1 << false;
     }
     void charWidth() {
         QFETCH(QByteArray, text);
@@ -67,19 +68,19 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("pos");
         QTest::addColumn<int>("width");
-        QTest::newRow("four bytes") << QByteArray("\x95\x32\x82\x36z") << 0 << 4;
-        QTest::newRow("four bytes inside") << QByteArray("ab\x95\x32\x82\x36") << 2 << 4;
-        QTest::newRow("lowest four") << QByteArray("\x81\x30\x81\x30") << 0 << 4;
-        QTest::newRow("highest four") << QByteArray("\xFE\x39\xFE\x39") << 0 << 4;
-        QTest::newRow("two bytes") << QByteArray("吃") << 0 << 2;
-        QTest::newRow("digit trail, no lead third") << QByteArray("\x81\x30\x7F\x30") << 0 << 2;
-        QTest::newRow("digit trail, letter fourth") << QByteArray("\x81\x30\x81\x41") << 0 << 2;
-        QTest::newRow("four cut to three") << QByteArray("\x95\x32\x82") << 0 << 2;
-        QTest::newRow("four cut to two") << QByteArray("\x95\x32") << 0 << 2;
-        QTest::newRow("lead cut off") << QByteArray("a\x95") << 1 << 1;
-        QTest::newRow("0x80 is no lead") << QByteArray("\x80\x41") << 0 << 1;
-        QTest::newRow("0xFF is no lead") << QByteArray("\xFF\x41") << 0 << 1;
-        QTest::newRow("digit") << QByteArray("0") << 0 << 1;
+        newRow("four bytes") << QByteArray("\x95\x32\x82\x36z") << 0 << 4;
+        newRow("four bytes inside") << QByteArray("ab\x95\x32\x82\x36") << 2 << 4;
+        newRow("lowest four") << QByteArray("\x81\x30\x81\x30") << 0 << 4;
+        newRow("highest four") << QByteArray("\xFE\x39\xFE\x39") << 0 << 4;
+        newRow("two bytes") << QByteArray("吃") << 0 << 2;
+        newRow("digit trail, no lead third") << QByteArray("\x81\x30\x7F\x30") << 0 << 2;
+        newRow("digit trail, letter fourth") << QByteArray("\x81\x30\x81\x41") << 0 << 2;
+        newRow("four cut to three") << QByteArray("\x95\x32\x82") << 0 << 2;
+        newRow("four cut to two") << QByteArray("\x95\x32") << 0 << 2;
+        newRow("lead cut off") << QByteArray("a\x95") << 1 << 1;
+        newRow("0x80 is no lead") << QByteArray("\x80\x41") << 0 << 1;
+        newRow("0xFF is no lead") << QByteArray("\xFF\x41") << 0 << 1;
+        newRow("digit") << QByteArray("0") << 0 << 1;
     }
     void gb18030CharWidth() {
         QFETCH(QByteArray, text);
@@ -94,15 +95,14 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("starts");
         QTest::addColumn<QByteArray>("gb18030Starts");
-        QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
-        QTest::newRow("ASCII") << QByteArray("ab") << QByteArray("0,1") << QByteArray("0,1");
-        QTest::newRow("mixed") << QByteArray("a吃b") << QByteArray("0,1,3") << QByteArray("0,1,3");
-        QTest::newRow("lead cut off")
-            << QByteArray("吃\xB3") << QByteArray("0,2") << QByteArray("0,2");
-        QTest::newRow("four-byte form")
-            << QByteArray("a\x95\x32\x82\x36吃") << QByteArray("0,1,3,5") << QByteArray("0,1,5");
-        QTest::newRow("0x80 and 0xFF")
-            << QByteArray("\x80x\xFFy") << QByteArray("0,2") << QByteArray("0,1,2,3");
+        newRow("empty") << QByteArray() << QByteArray() << QByteArray();
+        newRow("ASCII") << QByteArray("ab") << QByteArray("0,1") << QByteArray("0,1");
+        newRow("mixed") << QByteArray("a吃b") << QByteArray("0,1,3") << QByteArray("0,1,3");
+        newRow("lead cut off") << QByteArray("吃\xB3") << QByteArray("0,2") << QByteArray("0,2");
+        newRow("four-byte form") << QByteArray("a\x95\x32\x82\x36吃") << QByteArray("0,1,3,5")
+                                 << QByteArray("0,1,5");
+        newRow("0x80 and 0xFF") << QByteArray("\x80x\xFFy") << QByteArray("0,2")
+                                << QByteArray("0,1,2,3");
     }
     void walks() {
         QFETCH(QByteArray, text);

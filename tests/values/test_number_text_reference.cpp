@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "number_text.h"
+#include "row_name.h"
 
 namespace {
 
@@ -222,10 +223,10 @@ private slots:
     void referenceSelfCheck_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QByteArray>("shown");
-        QTest::newRow("17 digits first") << 1.2345678901235 << QByteArray("1.234567890124");
-        QTest::newRow("carry") << 9999999999999.5 << QByteArray("1e+013");
-        QTest::newRow("subnormal") << 4.9406564584124654e-324 << QByteArray("4.940656458412e-324");
-        QTest::newRow("1/3") << 1.0 / 3 << QByteArray("0.3333333333333");
+        newRow("17 digits first") << 1.2345678901235 << QByteArray("1.234567890124");
+        newRow("carry") << 9999999999999.5 << QByteArray("1e+013");
+        newRow("subnormal") << 4.9406564584124654e-324 << QByteArray("4.940656458412e-324");
+        newRow("1/3") << 1.0 / 3 << QByteArray("0.3333333333333");
     }
     // The reference itself gives the known texts, so a fault cannot hide in
     // both routes alike.
