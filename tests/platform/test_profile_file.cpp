@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QtTest>
 #include <thread>
 
@@ -25,26 +24,9 @@
 #include "file_nodes.h"
 #include "process_usage.h"
 #include "profile_file.h"
+#include "settings_bytes.h"
 
 namespace {
-
-std::string text(const QByteArray& bytes) {
-    return bytes.toStdString();
-}
-
-QByteArray fromStd(const std::string& bytes) {
-    return QByteArray::fromStdString(bytes);
-}
-
-const QByteArray kBom("\xEF\xBB\xBF");
-
-// A text as UTF-16 with its byte-order mark, as Windows Notepad saves
-// "Unicode" (little-endian) and "Unicode big endian".
-QByteArray utf16(const QString& text, bool bigEndian) {
-    QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE,
-                           QStringEncoder::Flag::WriteBom);
-    return encoder.encode(text);
-}
 
 struct ChildRun {
     bool finished = false;  // false: it hung, and was killed after the bound

@@ -3,33 +3,15 @@
 // ends, trail bytes that look like syntax, UTF-8 and UTF-16, the C text and
 // the cut of a long value), and the text or bytes a write makes by the record
 // rule, whatever the earlier value held.
-#include <QStringEncoder>
 #include <QtTest>
 #include <optional>
 #include <string>
 
 #include "file_bytes.h"
 #include "profile_text.h"
+#include "settings_bytes.h"
 
 namespace {
-
-std::string text(const QByteArray& bytes) {
-    return bytes.toStdString();
-}
-
-QByteArray fromStd(const std::string& bytes) {
-    return QByteArray::fromStdString(bytes);
-}
-
-const QByteArray kBom("\xEF\xBB\xBF");
-
-// A text as UTF-16 with its byte-order mark, as Windows Notepad saves
-// "Unicode" (little-endian) and "Unicode big endian".
-QByteArray utf16(const QString& text, bool bigEndian) {
-    QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE,
-                           QStringEncoder::Flag::WriteBom);
-    return encoder.encode(text);
-}
 
 // The record as "保存" writes it.
 QByteArray withRecord(const QByteArray& bytes, const std::string& value) {
