@@ -62,11 +62,12 @@ std::string profileTextWith(std::string_view text, std::string_view section, std
 // The most bytes a read value holds (a 10240-byte buffer with its zero byte).
 inline constexpr std::size_t kProfileValueLimit = 10239;
 
-// The two functions below read a file's bytes as text. Bytes that begin with a UTF-16 byte-order
-// mark (FF FE or FE FF: Windows Notepad's "Unicode" and "Unicode big endian") are UTF-16 of that
-// order; bytes that are valid UTF-8 and not ASCII only, or begin with the UTF-8 mark, are UTF-8;
-// any other bytes are GB18030 and stay as they are. UTF-8 and UTF-16 are converted to GB18030
-// (text_encoding.h, whose "?" stands for what does not convert).
+// The two functions below read a file's bytes as text. Bytes that begin with
+// a UTF-16 byte-order mark (FF FE or FE FF: Windows Notepad's "Unicode" and
+// "Unicode big endian") are UTF-16 of that order; bytes that are valid UTF-8
+// and not ASCII only, or begin with the UTF-8 mark, are UTF-8; any other
+// bytes are GB18030 and stay as they are. UTF-8 and UTF-16 are converted to
+// GB18030 (text_encoding.h, whose "?" stands for what does not convert).
 
 // The value of key in section of a file of these bytes, as the 10240-byte
 // buffer of the platform call holds it: a C text, which a zero byte (U+0000
@@ -85,10 +86,10 @@ std::string profileValueInBytes(std::string bytes, std::string_view section, std
 // profileTextWith, given back in the encoding they were read in, a byte-order
 // mark kept; no bytes (a new file) give GB18030. Section, key and value are C
 // texts: a zero byte ends each, so the bytes never gain one from them.
-//   profileBytesWith("", "a", "k", "v")                      -> "[a]\r\nk=v\r\n"
-//   profileBytesWith("\xFF\xFE[\0a\0]\0", "a", "k", "v")     ->
-//   "\xFF\xFE[\0a\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0" profileBytesWith("", "a", "k", "v\0w") ->
-//   "[a]\r\nk=v\r\n"
+//   profileBytesWith("", "a", "k", "v")                -> "[a]\r\nk=v\r\n"
+//   profileBytesWith("", "a", "k", "v\0w")             -> "[a]\r\nk=v\r\n"
+//   profileBytesWith("\xFE\xFF\0[\0s\0]", "s", "k", "v")  (UTF-16 big-endian)
+//     -> "\xFE\xFF\0[\0s\0]\0\r\0\n\0k\0=\0v\0\r\0\n"
 // No failure cases, besides the memory running out (std::bad_alloc).
 std::string profileBytesWith(std::string bytes, std::string_view section, std::string_view key,
                              std::string_view value);
