@@ -1,11 +1,12 @@
-// Any file bytes through the settings-file layer: the text after a write is
-// as the rule of docs/behaviour.md says (what came before the key's line
-// kept, the key last), writing twice leaves one record whatever the first
-// value held, and a value written into them reads back as written. Some
-// inputs also go through a real file in a temporary directory, as given, as
-// UTF-16 of either byte order with its mark, or as any bytes after such a
-// mark; and a value past the 10240-byte buffer must read cut at a whole
-// character, ended at a zero byte.
+// Any file bytes through the settings-file format, in memory: the text after a
+// write is as the rule of docs/behaviour.md says (what came before the key's
+// line kept, the key last), writing twice leaves one record whatever the first
+// value held, and a value written into them reads back as written. Some inputs
+// also go through a file's bytes, as given, as UTF-16 of either byte order
+// with its mark, or as any bytes after such a mark; a value past the
+// 10240-byte buffer must read cut at a whole character, ended at a zero byte.
+// A few also go through a real file in a temporary directory, which must read
+// and become what its bytes do.
 //
 // Names are kept to what the format can carry: no "[", "]", "=", CR or LF, no
 // blanks at either end, no ";" first in a key, and no lead byte left without
@@ -26,6 +27,7 @@
 #include <tuple>
 
 #include "profile_file.h"
+#include "profile_text.h"
 #include "text_encoding.h"
 
 namespace {
@@ -264,11 +266,24 @@ std::string asRead(std::string value) {
     return value;
 }
 
-// Through a real file, in the encoding the input chose: the write keeps the
+// A real file of bytes reads as the bytes do, and a write leaves what the
+// bytes become.
+void checkFile(const std::string& bytes, std::string_view section, std::string_view key,
+               std::string_view value, const std::string& after) {
+    writeFile(bytes);
+    if (ReadProfileValue(g_path, section, key, "-") !=
+        profileValueInBytes(bytes, section, key, "-"))
+        std::abort();
+    if (!WriteProfileValue(g_path, section, key, value).written) std::abort();
+    if (fileBytes() != after) std::abort();
+    std::remove(g_path.c_str());
+}
+
+// A file's bytes in the encoding the input chose: the write keeps the
 // encoding and gives the text the text layer makes, and both the value
-// written and the file's other values read as the text layer finds them.
-void checkFile(std::string_view before, Encoding encoding, std::string_view section,
-               std::string_view key, std::string_view value) {
+// written and the other values read as the text layer finds them.
+void checkBytes(std::string_view before, Encoding encoding, std::string_view section,
+                std::string_view key, std::string_view value, bool throughFile) {
     std::string bytes(before);
     if (encoding != Encoding::AsGiven) {
         const bool big = encoding == Encoding::Utf16Be;
@@ -277,38 +292,37 @@ void checkFile(std::string_view before, Encoding encoding, std::string_view sect
         if (!utf16) return;
         bytes = std::string(big ? kUtf16BeMark : kUtf16LeMark) + *utf16;
     }
-    writeFile(bytes);
     Encoding encodingBefore = Encoding::AsGiven, encodingAfter = Encoding::AsGiven;
     bool utf8Before = false, utf8After = false;
     const std::optional<std::string> oldText = textOfFile(bytes, encodingBefore, utf8Before);
     if (oldText) {
         const std::optional<std::string> found = profileValueIn(*oldText, section, key);
-        if (ReadProfileValue(g_path, section, key, "-") != asRead(found.value_or("-")))
+        if (profileValueInBytes(bytes, section, key, "-") != asRead(found.value_or("-")))
             std::abort();
     }
-    if (!WriteProfileValue(g_path, section, key, value).written) std::abort();
-    if (ReadProfileValue(g_path, section, key, "-") != value) std::abort();
-    const std::optional<std::string> newText = textOfFile(fileBytes(), encodingAfter, utf8After);
+    const std::string after = profileBytesWith(bytes, section, key, value);
+    if (profileValueInBytes(after, section, key, "-") != value) std::abort();
+    const std::optional<std::string> newText = textOfFile(after, encodingAfter, utf8After);
     if (encodingAfter != encodingBefore) std::abort();
     if (oldText && newText && utf8Before == utf8After &&
         *newText != profileTextWith(*oldText, section, key, value))
         std::abort();
-    std::remove(g_path.c_str());
+    if (throughFile && !section.empty() && !key.empty())
+        checkFile(bytes, section, key, value, after);
 }
 
 // Any bytes after a UTF-16 mark, odd lengths and lone surrogates included:
 // the read ends, its value holds no zero byte and fits the buffer, and a
-// write still keeps the file UTF-16 of that order.
+// write still keeps the bytes UTF-16 of that order.
 void checkRawUtf16(std::string_view before, bool bigEndian, std::string_view section,
                    std::string_view key, std::string_view value) {
-    const std::string_view mark = bigEndian ? kUtf16BeMark : kUtf16LeMark;
-    writeFile(std::string(mark) + std::string(before));
-    const std::string read = ReadProfileValue(g_path, section, key, "-");
+    const std::string bytes =
+        std::string(bigEndian ? kUtf16BeMark : kUtf16LeMark) + std::string(before);
+    const std::string read = profileValueInBytes(bytes, section, key, "-");
     if (read.find('\0') != std::string::npos || read.size() > kProfileValueLimit) std::abort();
-    if (!WriteProfileValue(g_path, section, key, value).written) std::abort();
-    if (ReadProfileValue(g_path, section, key, "-") != value) std::abort();
-    if (!fileBytes().starts_with(mark)) std::abort();
-    std::remove(g_path.c_str());
+    const std::string after = profileBytesWith(bytes, section, key, value);
+    if (profileValueInBytes(after, section, key, "-") != value) std::abort();
+    if (!after.starts_with(bytes.substr(0, 2))) std::abort();
 }
 
 // A value that runs past the 10240-byte buffer, its end from the input: the
@@ -318,14 +332,12 @@ void checkLongValue(std::string_view tail, std::string_view rest) {
     for (const char c : tail)
         if (c != '\r' && c != '\n') text += c;
     text += rest.substr(0, 16);
-    writeFile(text);
-    // As the file layer reads the bytes: valid UTF-8 is brought to GB18030.
+    // As a file's bytes read: valid UTF-8 is brought to GB18030.
     Encoding encoding = Encoding::AsGiven;
     bool utf8 = false;
     const std::optional<std::string> found =
         profileValueIn(textOfFile(text, encoding, utf8).value_or(""), "s", "k");
-    if (!found || ReadProfileValue(g_path, "s", "k") != asRead(*found)) std::abort();
-    std::remove(g_path.c_str());
+    if (!found || profileValueInBytes(text, "s", "k") != asRead(*found)) std::abort();
 }
 
 }  // namespace
@@ -342,10 +354,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 // Layout: the lengths of section (0..15), key (0..15) and value (0..63), a
-// flag byte, the three texts, then the file. Flags: bit 0, also through a
-// file; bits 1 and 2, that file's encoding (as given, UTF-16 LE or BE of the
-// text, or any bytes after a UTF-16 mark); bit 3, a value past the buffer
-// ending in the value's bytes.
+// flag byte, the three texts, then the file. Flags: bit 0, also as a file's
+// bytes; bits 1 and 2, their encoding (as given, UTF-16 LE or BE of the text,
+// or any bytes after a UTF-16 mark); bit 3, a value past the buffer ending in
+// the value's bytes; bit 4, those bytes also through a real file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
     std::string_view rest(reinterpret_cast<const char*>(data) + 4, size - 4);
@@ -366,17 +378,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkText(before, section, key, value);
     if (!usableValue(value)) return 0;
 
-    if ((flags & 1) && !section.empty() && !key.empty() && isPrintableAscii(section) &&
-        isPrintableAscii(key) && isPrintableAscii(value)) {
+    if ((flags & 1) && isPrintableAscii(section) && isPrintableAscii(key) &&
+        isPrintableAscii(value)) {
+        const bool throughFile = (flags & 16) != 0;
         switch ((flags >> 1) & 3) {
             case 0:
-                checkFile(before, Encoding::AsGiven, section, key, value);
+                checkBytes(before, Encoding::AsGiven, section, key, value, throughFile);
                 break;
             case 1:
-                checkFile(before, Encoding::Utf16Le, section, key, value);
+                checkBytes(before, Encoding::Utf16Le, section, key, value, throughFile);
                 break;
             case 2:
-                checkFile(before, Encoding::Utf16Be, section, key, value);
+                checkBytes(before, Encoding::Utf16Be, section, key, value, throughFile);
                 break;
             case 3:
                 checkRawUtf16(before, size % 2 == 1, section, key, value);

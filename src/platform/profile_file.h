@@ -1,68 +1,14 @@
 #pragma once
-// Settings files in the format of Windows private profile files: "[section]"
-// lines and "key=value" lines, read and written as byte texts in GB18030 (a
-// superset of code page 936). The pure functions work on a file's whole text;
-// ReadProfileValue and WriteProfileValue add the file, its encoding and the
-// atomic replace. What a value means is left to the callers. No Qt.
-//
-// Format, as this reader and writer see it:
-// - Lines end in CR LF, LF or CR. Each line is walked in characters: a byte of
-//   0x80 or above starts a double-byte character with the byte after it, so a
-//   trail byte such as "[", "\", "]" or "A" is never taken for syntax or folded.
-// - A line whose first non-blank character is "[" is a section line; the name
-//   runs to the first "]" (or the line's end). One whose first non-blank
-//   character is ";" is a comment. Any other line with "=" is a key line; a
-//   line without "=" is no key and reads as nothing.
-// - Names compare without regard to ASCII letter case. Blanks (spaces, tabs)
-//   around names and values are not part of them; a value in one matching
-//   pair of single or double quotes reads without them. "key=" is a key with
-//   the empty value. Keys before the first section belong to no section.
-// - A key's value, as read, is its line's rest. A value written with line
-//   breaks runs over several lines, and its further lines may look like
-//   anything (a section line such as "[备注]" included), so the writer keeps
-//   the key it writes last in the file (moving its section to the end when
-//   need be), and when the key is written again
-//   everything from its key line to the file's end is the earlier value and
-//   is replaced (docs/behaviour.md). Lines are walked one at a time: the text
-//   layer's memory is its input and its output, whatever the line count.
+// Settings files on disk: ReadProfileValue and WriteProfileValue find the file,
+// read it whole, and replace it atomically, keeping its owner, mode and
+// encoding. What its bytes hold, and what a write makes of them, is the
+// format of profile_text.h; what a value means is left to the callers. No Qt.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "file_backup.h"
-
-// The value of the first matching key in any section of that name.
-//   profileValueIn("[a]\r\nk = v\r\n", "A", "K")  -> "v"
-//   profileValueIn("[a]\nk=' v '", "a", "k")      -> " v "
-//   profileValueIn("[a]\nk=", "a", "k")           -> ""
-// Failure cases: no such section, no such key (a line without "=" is none),
-// or an empty text give std::nullopt.
-std::optional<std::string> profileValueIn(std::string_view text, std::string_view section,
-                                          std::string_view key);
-
-// The text with key=value in that section, written unchanged (a value with
-// line breaks runs over several lines). Where the key is found (as
-// profileValueIn finds it), its line and every line after it, to the end of
-// the text, are the earlier value and give way to "key=value" and CR LF. A
-// new key goes at the end of the text, so that it is last: under the text's
-// last section line when that is of the section; else, where the section
-// is there without the key, with the section's last block (its section line
-// to the next section line) moved to the end, so the text never holds the
-// section twice; else under a new section line. Every other line is kept
-// byte for byte. So writing a key twice leaves what writing it once leaves,
-// whatever the first value held.
-//   profileTextWith("", "a", "k", "v")                        -> "[a]\r\nk=v\r\n"
-//   profileTextWith("[a]\r\nk=1\r\n[b]\r\n", "a", "k", "3")     -> "[a]\r\nk=3\r\n"
-//   profileTextWith("[b]\nj=1", "a", "k", "")                 -> "[b]\nj=1\r\n[a]\r\nk=\r\n"
-//   profileTextWith("[a]\r\nj=1\r\n", "a", "k", "v")          -> "[a]\r\nj=1\r\nk=v\r\n"
-//   profileTextWith("[a]\nj=1\n[b]\nx=2", "a", "k", "v")      -> "[b]\nx=2\r\n[a]\nj=1\nk=v\r\n"
-// No failure cases.
-std::string profileTextWith(std::string_view text, std::string_view section, std::string_view key,
-                            std::string_view value);
-
-// The most bytes a read value holds (a 10240-byte buffer with its zero byte).
-inline constexpr std::size_t kProfileValueLimit = 10239;
+#include "profile_text.h"
 
 // The largest file either operation reads, and the largest one a write makes:
 // a bound far above any settings file, which keeps a link to /dev/zero or a

@@ -1,7 +1,6 @@
-// Reads and writes of settings files on real files in a temporary directory:
-// the format's rules, the double-byte walk, UTF-8 and UTF-16 files, the cut
-// of a long value, the replace of an earlier multi-line value whatever it
-// held, the owner, group and mode a save keeps, FIFOs, devices, sockets,
+// Reads and writes of settings files on real files in a temporary directory
+// (the format itself is test_profile_text's): missing files and defaults, the
+// arguments of a read, the owner, group and mode a save keeps, FIFOs, devices, sockets,
 // directories and links at the name (each in a child process bounded in
 // time, so a read that blocks fails instead of hanging), memory against the
 // file's size, failed writes that must leave the old file untouched, and
@@ -18,7 +17,6 @@
 #include <unistd.h>
 
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QtTest>
 #include <thread>
 
@@ -26,26 +24,9 @@
 #include "file_nodes.h"
 #include "process_usage.h"
 #include "profile_file.h"
+#include "settings_bytes.h"
 
 namespace {
-
-std::string text(const QByteArray& bytes) {
-    return bytes.toStdString();
-}
-
-QByteArray fromStd(const std::string& bytes) {
-    return QByteArray::fromStdString(bytes);
-}
-
-const QByteArray kBom("\xEF\xBB\xBF");
-
-// A text as UTF-16 with its byte-order mark, as Windows Notepad saves
-// "Unicode" (little-endian) and "Unicode big endian".
-QByteArray utf16(const QString& text, bool bigEndian) {
-    QStringEncoder encoder(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE,
-                           QStringEncoder::Flag::WriteBom);
-    return encoder.encode(text);
-}
 
 struct ChildRun {
     bool finished = false;  // false: it hung, and was killed after the bound
@@ -258,140 +239,22 @@ private slots:
         QTest::addColumn<QByteArray>("defaultValue");
         QTest::addColumn<QByteArray>("expected");
 
-        const QByteArray total("[保存]\r\n数据=3000\r\n");
-        QTest::newRow("found") << true << total << QByteArray("保存") << QByteArray("数据")
-                               << QByteArray() << QByteArray("3000");
+        // What the bytes hold is test_profile_text's; here the file layer hands
+        // a file's bytes, or none, to the format.
+        QTest::newRow("found") << true << QByteArray("[保存]\r\n数据=3000\r\n")
+                               << QByteArray("保存") << QByteArray("数据") << QByteArray()
+                               << QByteArray("3000");
         QTest::newRow("missing file") << false << QByteArray() << QByteArray("保存")
                                       << QByteArray("数据") << QByteArray() << QByteArray();
         QTest::newRow("missing file, default")
             << false << QByteArray() << QByteArray("保存") << QByteArray("数据") << QByteArray("0")
             << QByteArray("0");
-        QTest::newRow("empty file") << true << QByteArray() << QByteArray("保存")
-                                    << QByteArray("数据") << QByteArray() << QByteArray();
-        QTest::newRow("missing section")
-            << true << QByteArray("[其他]\r\n数据=1\r\n") << QByteArray("保存")
-            << QByteArray("数据") << QByteArray("d") << QByteArray("d");
-        QTest::newRow("missing key")
-            << true << QByteArray("[保存]\r\n其他=1\r\n") << QByteArray("保存")
-            << QByteArray("数据") << QByteArray() << QByteArray();
-        QTest::newRow("key of the next section")
-            << true << QByteArray("[保存]\r\n[其他]\r\n数据=1\r\n") << QByteArray("保存")
-            << QByteArray("数据") << QByteArray() << QByteArray();
-        QTest::newRow("key before any section")
-            << true << QByteArray("数据=1\r\n[保存]\r\n") << QByteArray("保存")
-            << QByteArray("数据") << QByteArray() << QByteArray();
-        QTest::newRow("letter case")
-            << true << QByteArray("[SaVe]\r\nToTaL=7\r\n") << QByteArray("sAVE")
-            << QByteArray("total") << QByteArray() << QByteArray("7");
-        // 癆 is B0 41 and 癮 is B0 61: their trail bytes spell "A" and "a".
-        QTest::newRow("trail bytes do not fold")
-            << true << QByteArray("[s]\r\n\xB0\x41=1\r\n") << QByteArray("s")
-            << QByteArray("\xB0\x61") << QByteArray() << QByteArray();
-        QTest::newRow("blanks") << true << QByteArray(" \t[ 保存 ]\t\r\n  数据 \t=  3000元 \t\r\n")
-                                << QByteArray("保存") << QByteArray("数据") << QByteArray()
-                                << QByteArray("3000元");
-        QTest::newRow("double quotes")
-            << true << QByteArray("[s]\r\nk = \" 30 \" \r\n") << QByteArray("s") << QByteArray("k")
-            << QByteArray() << QByteArray(" 30 ");
-        QTest::newRow("single quotes") << true << QByteArray("[s]\r\nk='吃'\r\n") << QByteArray("s")
-                                       << QByteArray("k") << QByteArray() << QByteArray("吃");
-        QTest::newRow("unmatched quotes")
-            << true << QByteArray("[s]\r\nk=\"30'\r\n") << QByteArray("s") << QByteArray("k")
-            << QByteArray() << QByteArray("\"30'");
-        QTest::newRow("lone quote") << true << QByteArray("[s]\r\nk=\"\r\n") << QByteArray("s")
-                                    << QByteArray("k") << QByteArray() << QByteArray("\"");
-        QTest::newRow("line without equals sign")
-            << true << QByteArray("[保存]\r\n数据\r\n") << QByteArray("保存") << QByteArray("数据")
-            << QByteArray("d") << QByteArray("d");
-        QTest::newRow("empty value is no default")
-            << true << QByteArray("[保存]\r\n数据=\r\n") << QByteArray("保存") << QByteArray("数据")
-            << QByteArray("d") << QByteArray();
-        QTest::newRow("comment") << true << QByteArray("[保存]\r\n;数据=1\r\n")
-                                 << QByteArray("保存") << QByteArray("数据") << QByteArray()
-                                 << QByteArray();
-        QTest::newRow("equals sign in value")
-            << true << QByteArray("[s]\r\nk=a=b\r\n") << QByteArray("s") << QByteArray("k")
-            << QByteArray() << QByteArray("a=b");
-        QTest::newRow("first of two keys")
-            << true << QByteArray("[s]\r\nk=1\r\nK=2\r\n") << QByteArray("s") << QByteArray("k")
-            << QByteArray() << QByteArray("1");
-        QTest::newRow("section given twice")
-            << true << QByteArray("[s]\r\na=1\r\n[t]\r\n[s]\r\nk=2") << QByteArray("s")
-            << QByteArray("k") << QByteArray() << QByteArray("2");
-        QTest::newRow("LF lines") << true << QByteArray("[保存]\n数据=3000\n其他=1\n")
-                                  << QByteArray("保存") << QByteArray("数据") << QByteArray()
-                                  << QByteArray("3000");
-        QTest::newRow("CR lines") << true << QByteArray("[保存]\r数据=3000\r其他=1\r")
-                                  << QByteArray("保存") << QByteArray("数据") << QByteArray()
-                                  << QByteArray("3000");
-        QTest::newRow("no line end at the end")
-            << true << QByteArray("[保存]\r\n数据=3000") << QByteArray("保存") << QByteArray("数据")
-            << QByteArray() << QByteArray("3000");
-        // 乚 is 81 5D, 乕 is 81 5B, 乗 is 81 5C: "]", "[" and "\" as trail bytes.
-        QTest::newRow("trail byte ] in a section name")
-            << true << QByteArray("[a\x81\x5D]\r\nk=1\r\n") << QByteArray("a\x81\x5D")
-            << QByteArray("k") << QByteArray() << QByteArray("1");
-        QTest::newRow("trail byte [ in a key")
-            << true << QByteArray("[s]\r\n\x81\x5B=1\r\n") << QByteArray("s")
-            << QByteArray("\x81\x5B") << QByteArray() << QByteArray("1");
-        QTest::newRow("trail byte \\ in a key and value")
-            << true << QByteArray("[s]\r\n\x81\x5C=\x81\x5C\r\n") << QByteArray("s")
-            << QByteArray("\x81\x5C") << QByteArray() << QByteArray("\x81\x5C");
-        // 腯 is C4 5D: the name must not end at its trail byte.
-        QTest::newRow("trail byte ] before the real one")
-            << true << QByteArray("[\xC4\x5D]\r\nk=1\r\n") << QByteArray("\xC4\x5D")
-            << QByteArray("k") << QByteArray() << QByteArray("1");
-        QTest::newRow("value over the limit")
-            << true << QByteArray("[s]\r\nk=") + QByteArray(10300, 'x') << QByteArray("s")
-            << QByteArray("k") << QByteArray() << QByteArray(10239, 'x');
-        QTest::newRow("value at the limit")
-            << true << QByteArray("[s]\r\nk=") + QByteArray(10239, 'x') + "\r\n"
-            << QByteArray("s") << QByteArray("k") << QByteArray() << QByteArray(10239, 'x');
-
-        QTest::newRow("UTF-8") << true << u8(u8"[保存]\r\n数据=3000元\r\n") << QByteArray("保存")
-                               << QByteArray("数据") << QByteArray() << QByteArray("3000元");
-        QTest::newRow("UTF-8 with BOM")
-            << true << kBom + u8(u8"[保存]\r\n数据=3000元\r\n") << QByteArray("保存")
-            << QByteArray("数据") << QByteArray() << QByteArray("3000元");
-        QTest::newRow("code page 936 twin")
-            << true << QByteArray("[\xB1\xA3\xB4\xE6]\r\n\xCA\xFD\xBE\xDD=3000\xD4\xAA\r\n")
-            << QByteArray("保存") << QByteArray("数据") << QByteArray() << QByteArray("3000元");
-        QTest::newRow("UTF-16 LE with BOM")
-            << true << utf16(u"[保存]\r\n数据=3000元\r\n"_qs, false) << QByteArray("保存")
-            << QByteArray("数据") << QByteArray() << QByteArray("3000元");
-        QTest::newRow("UTF-16 BE with BOM")
-            << true << utf16(u"[保存]\r\n数据=3000元\r\n"_qs, true) << QByteArray("保存")
-            << QByteArray("数据") << QByteArray() << QByteArray("3000元");
-        QTest::newRow("UTF-16 beyond code page 936")
-            << true << utf16(u"[s]\r\nk=\U00020000\r\n"_qs, false) << QByteArray("s")
-            << QByteArray("k") << QByteArray() << QByteArray("\x95\x32\x82\x36");
-        // A zero byte ends a C text, as it ends the platform call's buffer.
-        QTest::newRow("UTF-16 U+0000 in the value")
-            << true << utf16(u"[s]\r\nk=30"_qs + QChar(0) + u"00\r\n"_qs, false) << QByteArray("s")
-            << QByteArray("k") << QByteArray() << QByteArray("30");
-        QTest::newRow("zero byte in the value")
-            << true
-            << QByteArray(
-                   "[s]\r\nk=30\0"
-                   "00\r\n",
-                   13)
-            << QByteArray("s") << QByteArray("k") << QByteArray() << QByteArray("30");
-        // Cut within 10239 bytes at a character's end: 吃 would end at 10240.
-        QTest::newRow("cut before a double-byte character")
-            << true << QByteArray("[s]\r\nk=") + QByteArray(10238, 'x') + "吃饭" << QByteArray("s")
-            << QByteArray("k") << QByteArray() << QByteArray(10238, 'x');
-        QTest::newRow("double-byte character at the limit")
-            << true << QByteArray("[s]\r\nk=") + QByteArray(10237, 'x') + "吃饭" << QByteArray("s")
-            << QByteArray("k") << QByteArray() << QByteArray(10237, 'x') + "吃";
-        QTest::newRow("cut before a four-byte character")
-            << true << QByteArray("[s]\r\nk=") + QByteArray(10236, 'x') + "\x95\x32\x82\x36"
-            << QByteArray("s") << QByteArray("k") << QByteArray() << QByteArray(10236, 'x');
         QTest::newRow("default cut likewise")
             << false << QByteArray() << QByteArray("s") << QByteArray("k")
             << QByteArray(10238, 'x') + "吃" << QByteArray(10238, 'x');
-        QTest::newRow("BOM before ASCII")
-            << true << kBom + "[save]\r\ntotal=5\r\n"
-            << QByteArray("save") << QByteArray("total") << QByteArray() << QByteArray("5");
+        QTest::newRow("UTF-16 LE with BOM")
+            << true << utf16(u"[保存]\r\n数据=3000元\r\n"_qs, false) << QByteArray("保存")
+            << QByteArray("数据") << QByteArray() << QByteArray("3000元");
     }
     void reads() {
         QFETCH(bool, exists);
@@ -440,100 +303,15 @@ private slots:
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("expected");
 
+        // The bytes a write makes are test_profile_text's; here the file is
+        // made, or its bytes replaced, in their encoding.
         QTest::newRow("new file") << false << QByteArray() << QByteArray("吃饭：12")
                                   << QByteArray("[金额消费记录]\r\n金额消费=吃饭：12\r\n");
         QTest::newRow("empty file") << true << QByteArray() << QByteArray("1")
                                     << QByteArray("[金额消费记录]\r\n金额消费=1\r\n");
-        QTest::newRow("empty value") << false << QByteArray() << QByteArray()
-                                     << QByteArray("[金额消费记录]\r\n金额消费=\r\n");
-        QTest::newRow("lines of the value")
-            << false << QByteArray() << QByteArray("吃饭：12\r\n购物：3\r\n\r\n余额")
-            << QByteArray(
-                   "[金额消费记录]\r\n金额消费=吃饭：12\r\n购物："
-                   "3\r\n\r\n余额\r\n");
-        QTest::newRow("new section after an open last line")
-            << true << QByteArray("[保存]\r\n数据=3000") << QByteArray("v")
-            << QByteArray("[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=v\r\n");
-        QTest::newRow("new section in an LF file")
-            << true << QByteArray("[a]\nb=1\n\n") << QByteArray("v")
-            << QByteArray("[a]\nb=1\n\n[金额消费记录]\r\n金额消费=v\r\n");
-        QTest::newRow("new key in the last section")
-            << true << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n")
-            << QByteArray("v")
-            << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n金额消费=v\r\n");
-        // The key goes last, so its next value can run to the file's end;
-        // its section moves there with it rather than coming twice.
-        QTest::newRow("new key where its section is not the last")
-            << true << QByteArray("[金额消费记录]\r\n其他=1\r\n\r\n[a]\r\nb=2\r\n")
-            << QByteArray("v")
-            << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n金额消费=v\r\n");
-        QTest::newRow("new key, its section twice and not last, no line end")
-            << true << QByteArray("[金额消费记录]\nx=1\n[a]\nb=2\n[金额消费记录]\ny=3\n[c]\nd=4")
-            << QByteArray("v")
-            << QByteArray(
-                   "[金额消费记录]\nx=1\n[a]\nb=2\n[c]\nd=4\r\n[金额消费记录]\ny=3\n金额消费="
-                   "v\r\n");
-        QTest::newRow("one-line value replaced")
-            << true << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=旧\r\n")
-            << QByteArray("新") << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=新\r\n");
-        QTest::newRow("multi-line value replaced")
-            << true
-            << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=旧1\r\n旧2\r\n\r\n旧3\r\n")
-            << QByteArray("新1\r\n新2")
-            << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=新1\r\n新2\r\n");
-        // The rule of docs/behaviour.md: from the key line to the file's end
-        // is the earlier value, whatever its lines look like.
-        QTest::newRow("earlier value with a section line")
-            << true << QByteArray("[金额消费记录]\r\n金额消费=一\r\n[备注]\r\n旧尾巴\r\n")
-            << QByteArray("第二") << QByteArray("[金额消费记录]\r\n金额消费=第二\r\n");
-        QTest::newRow("earlier value with its own section and key lines")
-            << true
-            << QByteArray(
-                   "[金额消费记录]\r\n金额消费=一\r\n[金额消费记录]\r\n金额消费=二\r\n[a]\r\nb=1")
-            << QByteArray("第二") << QByteArray("[金额消费记录]\r\n金额消费=第二\r\n");
-        QTest::newRow("lines after the record are part of it")
-            << true << QByteArray("[金额消费记录]\r\n金额消费=旧\r\n[a]\r\nb=2\r\n")
-            << QByteArray("新") << QByteArray("[金额消费记录]\r\n金额消费=新\r\n");
-        QTest::newRow("multi-line value at the end replaced")
-            << true << QByteArray("[金额消费记录]\r\n金额消费=旧1\r\n旧2\r\n旧3")
-            << QByteArray("新") << QByteArray("[金额消费记录]\r\n金额消费=新\r\n");
-        QTest::newRow("names in another case and blanks")
-            << true << QByteArray("[ 金额消费记录 ]\r\n  金额消费 = 旧\r\n") << QByteArray("新")
-            << QByteArray("[ 金额消费记录 ]\r\n金额消费=新\r\n");
-        QTest::newRow("other lines kept byte for byte")
-            << true
-            << QByteArray(
-                   ";note\n  x = 1 \n[a]\rb = "
-                   "\"2\"\r\n\t\r\n[c]\n乚\x81\x5D\n[金额消费记录]\n其他=1\n金额消费=旧\r\n")
-            << QByteArray("新")
-            << QByteArray(
-                   ";note\n  x = 1 \n[a]\rb = "
-                   "\"2\"\r\n\t\r\n[c]\n乚\x81\x5D\n[金额消费记录]\n其他=1\n金额消费=新\r\n");
-        // A C text ends at its zero byte; the file never holds one.
-        QTest::newRow("zero byte ends the value")
-            << false << QByteArray() << QByteArray("吃饭\0后面", 9)
-            << QByteArray("[金额消费记录]\r\n金额消费=吃饭\r\n");
         QTest::newRow("UTF-8 file stays UTF-8")
             << true << kBom + u8(u8"[保存]\r\n数据=3000\r\n") << QByteArray("吃饭：12")
             << kBom + u8(u8"[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=吃饭：12\r\n");
-    }
-    // UTF-16 files stay UTF-16 of their byte order, byte-order mark kept.
-    void writesUtf16_data() {
-        QTest::addColumn<bool>("bigEndian");
-        QTest::newRow("little-endian") << false;
-        QTest::newRow("big-endian") << true;
-    }
-    void writesUtf16() {
-        QFETCH(bool, bigEndian);
-        writeBytes(filePath(), utf16(u"[保存]\r\n数据=3000\r\n"_qs, bigEndian));
-        QVERIFY(
-            WriteProfileValue(stdPath(), "金额消费记录", "金额消费", "吃饭：12\r\n[备注]").written);
-        QCOMPARE(
-            readBytes(filePath()),
-            utf16(u"[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=吃饭：12\r\n[备注]\r\n"_qs,
-                  bigEndian));
-        QCOMPARE(fromStd(ReadProfileValue(stdPath(), "金额消费记录", "金额消费")),
-                 QByteArray("吃饭：12"));
     }
 
     void writes() {
@@ -549,46 +327,6 @@ private slots:
         QCOMPARE(readBytes(filePath()), expected);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{filePath().section('/', -1)});
-    }
-
-    // Records of different lengths, each replacing the last: the file ends
-    // with the last record only, the other section untouched.
-    void tenSavesLeaveOneRecord() {
-        const QByteArray start("[保存]\r\n数据=1000\r\n");
-        writeBytes(filePath(), start);
-        std::string record;
-        for (int save = 0; save < 10; ++save) {
-            record.clear();
-            for (int line = 0; line < (save * 7) % 5 + 1; ++line)
-                record += (line % 2 ? "[备注" : "吃饭：") + std::to_string(save * 10 + line) +
-                          (line % 2 ? "]\r\n" : "\r\n");
-            QVERIFY(WriteProfileValue(stdPath(), "金额消费记录", "金额消费", record).written);
-        }
-        QCOMPARE(readBytes(filePath()),
-                 start + "[金额消费记录]\r\n金额消费=" + fromStd(record) + "\r\n");
-        QCOMPARE(fromStd(ReadProfileValue(stdPath(), "保存", "数据")), QByteArray("1000"));
-    }
-
-    // Whatever the earlier value held, a second save leaves the file as a
-    // first save of the second value would: one record.
-    void savingTwiceLeavesOneRecord_data() {
-        QTest::addColumn<QByteArray>("earlier");
-        QTest::newRow("a note in brackets") << QByteArray("吃饭：12\r\n[备注]\r\n旧尾巴");
-        QTest::newRow("the record's own section and key")
-            << QByteArray("[金额消费记录]\r\n金额消费=假的\r\n");
-        QTest::newRow("another file's section") << QByteArray("[保存]\r\n数据=5");
-        QTest::newRow("blank and bracket lines")
-            << QByteArray("\r\n\r\n  [\r\n]\r\n[]\r\n;[x]\r\n=\r\n");
-        QTest::newRow("lone CR and LF") << QByteArray("a\rb\nc\r\n\r[备注]\r");
-        QTest::newRow("empty") << QByteArray();
-    }
-    void savingTwiceLeavesOneRecord() {
-        QFETCH(QByteArray, earlier);
-        const QByteArray start("[保存]\r\n数据=1000\r\n");
-        writeBytes(filePath(), start);
-        QVERIFY(WriteProfileValue(stdPath(), "金额消费记录", "金额消费", text(earlier)).written);
-        QVERIFY(WriteProfileValue(stdPath(), "金额消费记录", "金额消费", "第二").written);
-        QCOMPARE(readBytes(filePath()), start + "[金额消费记录]\r\n金额消费=第二\r\n");
     }
 
     void replaceKeepsTheFileMode() {
