@@ -14,11 +14,7 @@ constexpr char kCaptionPrefix[] =
     "\xB5\xB1\xC7\xB0\xB1\xB1\xBE\xA9\xCA\xB1\xBC\xE4\xCE\xAA\xA3\xBA";  // 当前北京时间为：
 
 DateTime localTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
+    return localDateTime(std::time(nullptr));
 }
 
 }  // namespace

@@ -6,14 +6,13 @@
 #include <charconv>
 #include <limits>
 
+#include "decimal_digits.h"
+#include "double_byte_text.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 12> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
                                                       "jul", "aug", "sep", "oct", "nov", "dec"};
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string lowered(std::string_view s) {
     std::string out(s);
@@ -37,12 +36,9 @@ bool isDateDelimiter(char c) {
 // 1 to maxDigits digits at the start of token, not followed by another
 // digit; the number read, or -1.
 int leadingNumber(std::string_view token, std::size_t minDigits, std::size_t maxDigits) {
-    std::size_t digits = 0;
-    while (digits < token.size() && isDigit(token[digits])) ++digits;
-    if (digits < minDigits || digits > maxDigits) return -1;
-    int value = 0;
-    std::from_chars(token.data(), token.data() + digits, value);
-    return value;
+    const DigitRun number = readDigitRun(token, kNoDigitCap, maxDigits + 1);
+    if (number.length < minDigits || number.length > maxDigits) return -1;
+    return int(number.value);
 }
 
 // "hh:mm:ss", each part of one or two digits, and no digit behind it.
@@ -50,13 +46,13 @@ bool readTime(std::string_view token, int& hour, int& minute, int& second) {
     int parts[3] = {};
     std::size_t at = 0;
     for (int i = 0; i < 3; ++i) {
-        const std::size_t start = at;
-        while (at < token.size() && isDigit(token[at]) && at - start < 3)
-            parts[i] = parts[i] * 10 + (token[at++] - '0');
-        if (at == start || at - start > 2) return false;
+        const DigitRun part = readDigitRun(token.substr(at), kNoDigitCap, 3);
+        if (part.length == 0 || part.length > 2) return false;
+        parts[i] = int(part.value);
+        at += part.length;
         if (i < 2 && (at >= token.size() || token[at++] != ':')) return false;
     }
-    if (at < token.size() && isDigit(token[at])) return false;
+    if (at < token.size() && isAsciiDigit(token[at])) return false;
     hour = parts[0], minute = parts[1], second = parts[2];
     return true;
 }
@@ -70,7 +66,7 @@ std::string defaultPath(std::string_view path) {
 
 bool isAddress(std::string_view host) {
     return host.find(':') != std::string_view::npos ||
-           std::all_of(host.begin(), host.end(), [](char c) { return isDigit(c) || c == '.'; });
+           std::all_of(host.begin(), host.end(), [](char c) { return isAsciiDigit(c) || c == '.'; });
 }
 
 bool domainMatches(std::string_view host, std::string_view domain) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "decimal_digits.h"
 #include "double_byte_text.h"
 
 namespace {
@@ -29,20 +30,18 @@ int statusOf(std::string_view line) {
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos) return 0;
     const std::string_view rest = trimmed(line.substr(space + 1));
-    if (rest.size() < 3 || !std::all_of(rest.begin(), rest.begin() + 3, isAsciiDigit)) return 0;
+    const DigitRun status = readDigitRun(rest, kNoDigitCap, 3);
+    if (status.length != 3) return 0;
     if (rest.size() > 3 && rest[3] != ' ') return 0;
-    return (rest[0] - '0') * 100 + (rest[1] - '0') * 10 + (rest[2] - '0');
+    return int(status.value);
 }
 
 // A positive decimal length, held at one past the body cap when larger; no
 // value for 0, a sign or anything but digits.
 std::optional<std::size_t> positiveLength(std::string_view value) {
-    if (value.empty() || !std::all_of(value.begin(), value.end(), isAsciiDigit))
-        return std::nullopt;
-    std::size_t length = 0;
-    for (char c : value) length = std::min(length * 10 + std::size_t(c - '0'), kHttpBodyCap + 1);
-    if (length == 0) return std::nullopt;
-    return length;
+    const DigitRun length = readDigitRun(value, kHttpBodyCap + 1);
+    if (length.length != value.size() || length.value == 0) return std::nullopt;
+    return std::size_t(length.value);
 }
 
 }  // namespace

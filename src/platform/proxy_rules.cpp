@@ -10,6 +10,8 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "decimal_digits.h"
+
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
@@ -34,13 +36,9 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 // 1 to 65535, in digits only.
 std::optional<std::uint16_t> portNumber(std::string_view digits) {
     if (digits.empty() || digits.size() > 5) return std::nullopt;
-    unsigned value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + unsigned(c - '0');
-    }
-    if (value == 0 || value > 65535) return std::nullopt;
-    return std::uint16_t(value);
+    const DigitRun port = readDigitRun(digits);
+    if (port.length != digits.size() || port.value == 0 || port.value > 65535) return std::nullopt;
+    return std::uint16_t(port.value);
 }
 
 struct HostPort {

@@ -22,6 +22,7 @@
 
 #include "file_bytes.h"
 #include "file_nodes.h"
+#include "proc_status.h"
 #include "process_usage.h"
 #include "profile_file.h"
 #include "settings_bytes.h"
@@ -76,24 +77,15 @@ ChildRun runInChild(const std::function<QByteArray()>& work, int boundMs = 5000)
     return run;
 }
 
-long statusKiB(const char* field) {
-    QFile status(u"/proc/self/status"_qs);
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
-    return -1;
-}
-
 // How far the resident memory's peak rose above what was resident before
 // work ran, in KiB: the peak is reset first (clear_refs 5).
 long peakGrowthKiB(const std::function<void()>& work) {
     QFile clear(u"/proc/self/clear_refs"_qs);
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return -1;
     clear.close();
-    const long before = statusKiB("VmRSS:");
+    const long before = procStatusKiB("VmRSS");
     work();
-    return statusKiB("VmHWM:") - before;
+    return procStatusKiB("VmHWM") - before;
 }
 
 // Sees a write's temporary files come and go as it happens: created, then
