@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "accessible_roles.h"
+#include "row_name.h"
 #include "window_fixture.h"
 
 namespace {
@@ -67,9 +68,9 @@ private slots:
         QTest::addColumn<bool>("focusInBar");
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("focused");
-        QTest::newRow("bar focused, current tab") << true << 0 << true;
-        QTest::newRow("bar focused, other tab") << true << 1 << false;
-        QTest::newRow("box focused, current tab") << false << 0 << false;
+        newRow("bar focused, current tab") << true << 0 << true;
+        newRow("bar focused, other tab") << true << 1 << false;
+        newRow("box focused, current tab") << false << 0 << false;
     }
     void tabIsFocusedOnlyWithTheFocus() {
         QFETCH(bool, focusInBar);
@@ -93,8 +94,8 @@ private slots:
     void scrollArrowsOnlyWhileShown_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("arrows");
-        QTest::newRow("tabs fit") << 300 << 0;
-        QTest::newRow("tabs scroll") << 60 << 2;
+        newRow("tabs fit") << 300 << 0;
+        newRow("tabs scroll") << 60 << 2;
     }
     void scrollArrowsOnlyWhileShown() {
         QFETCH(int, width);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "application.h"
+#include "row_name.h"
 #include "window_fixture.h"
 
 class TestApplication : public QObject {
@@ -16,8 +17,8 @@ private slots:
 
     void closedWindowEndsWithZero_data() {
         QTest::addColumn<bool>("byEsc");
-        QTest::newRow("Esc") << true;
-        QTest::newRow("close request") << false;
+        newRow("Esc") << true;
+        newRow("close request") << false;
     }
     void closedWindowEndsWithZero() {
         QFETCH(bool, byEsc);
@@ -66,13 +67,13 @@ private slots:
         QTest::addColumn<QStringList>("set");
         QTest::addColumn<QString>("reason");
         const QStringList displays{u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs, u"QT_QPA_PLATFORM"_qs};
-        QTest::newRow("no display") << displays << QStringList() << u"xcb"_qs;
+        newRow("no display") << displays << QStringList() << u"xcb"_qs;
         // A display number whose socket nobody listens on.
         int free = 4242;
         while (QFileInfo::exists(u"/tmp/.X11-unix/X%1"_qs.arg(free))) ++free;
-        QTest::newRow("unreachable display")
+        newRow("unreachable display")
             << displays << QStringList{u"DISPLAY=:%1"_qs.arg(free)} << u":%1"_qs.arg(free);
-        QTest::newRow("platform that cannot load")
+        newRow("platform that cannot load")
             << QStringList() << QStringList{u"QT_QPA_PLATFORM=nosuch"_qs} << u"nosuch"_qs;
     }
     void cannotStart() {

@@ -19,6 +19,7 @@
 #include "group_frame.h"
 #include "main_window.h"
 #include "qt_text.h"
+#include "row_name.h"
 #include "window_fixture.h"
 
 Q_DECLARE_METATYPE(Control)
@@ -116,10 +117,10 @@ private slots:
     void centring_data() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QPoint>("origin");
-        QTest::newRow("800 x 600") << QSize(800, 600) << QPoint(83, 58);
-        QTest::newRow("odd leftover") << QSize(1025, 769) << QPoint(195, 142);
-        QTest::newRow("one pixel short rounds to zero") << QSize(633, 483) << QPoint(0, 0);
-        QTest::newRow("smaller screen") << QSize(630, 479) << QPoint(-2, -2);
+        newRow("800 x 600") << QSize(800, 600) << QPoint(83, 58);
+        newRow("odd leftover") << QSize(1025, 769) << QPoint(195, 142);
+        newRow("one pixel short rounds to zero") << QSize(633, 483) << QPoint(0, 0);
+        newRow("smaller screen") << QSize(630, 479) << QPoint(-2, -2);
     }
     void centring() {
         QFETCH(QSize, screen);
@@ -189,7 +190,7 @@ private slots:
             const QString name = objectNameOf(row.name);
             QTest::newRow(qPrintable(name)) << name << qtText(row.text);
         }
-        QTest::newRow("longest clock caption")
+        newRow("longest clock caption")
             << u"标签12"_qs << u"当前北京时间为：2015年12月31日23时59分59秒"_qs;
     }
     void captionsFit() {
@@ -238,11 +239,11 @@ private slots:
     void colours_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("group box caption") << u"分组框1"_qs << QColor(255, 0, 0);
-        QTest::newRow("black label in the red box") << u"标签5"_qs << QColor(0, 0, 0);
-        QTest::newRow("blue label in the red box") << u"标签12"_qs << QColor(0, 96, 192);
-        QTest::newRow("tab control in the red box") << u"选择夹1"_qs << QColor(0, 0, 0);
-        QTest::newRow("total") << u"透明标签1"_qs << QColor(255, 0, 0);
+        newRow("group box caption") << u"分组框1"_qs << QColor(255, 0, 0);
+        newRow("black label in the red box") << u"标签5"_qs << QColor(0, 0, 0);
+        newRow("blue label in the red box") << u"标签12"_qs << QColor(0, 96, 192);
+        newRow("tab control in the red box") << u"选择夹1"_qs << QColor(0, 0, 0);
+        newRow("total") << u"透明标签1"_qs << QColor(255, 0, 0);
     }
     void colours() {
         QFETCH(QString, name);
@@ -256,22 +257,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("notebook lines")
+        newRow("notebook lines")
             << Control::编辑框2 << u"编辑框2"_qs << QByteArray("吃饭：120\r\n\r\n消费")
             << u"吃饭：120\n\n消费"_qs;
-        QTest::newRow("no IntegerValue step on write")
+        newRow("no IntegerValue step on write")
             << Control::编辑框3 << u"编辑框3"_qs << QByteArray("33.33333333333")
             << u"33.33333333333"_qs;
-        QTest::newRow("no filter on write")
+        newRow("no filter on write")
             << Control::编辑框4 << u"编辑框4"_qs << QByteArray("3000元") << u"3000元"_qs;
-        QTest::newRow("label") << Control::标签12 << u"标签12"_qs
+        newRow("label") << Control::标签12 << u"标签12"_qs
                                << QByteArray("当前北京时间为：2015年4月6日")
                                << u"当前北京时间为：2015年4月6日"_qs;
-        QTest::newRow("total") << Control::透明标签1 << u"透明标签1"_qs << QByteArray("3000")
+        newRow("total") << Control::透明标签1 << u"透明标签1"_qs << QByteArray("3000")
                                << u"3000"_qs;
-        QTest::newRow("empty total")
+        newRow("empty total")
             << Control::透明标签1 << u"透明标签1"_qs << QByteArray() << QString();
-        QTest::newRow("outside code page 936")
+        newRow("outside code page 936")
             << Control::编辑框2 << u"编辑框2"_qs << QByteArray("\x95\x32\x82\x36")
             << QString::fromUcs4(U"\U00020000");
     }
@@ -292,8 +293,8 @@ private slots:
     void messageBoxes_data() {
         QTest::addColumn<QByteArray>("caption");
         QTest::addColumn<QString>("shownCaption");
-        QTest::newRow("caller's caption") << QByteArray("温馨提示") << u"温馨提示"_qs;
-        QTest::newRow("no caption given") << QByteArray() << u"信息："_qs;
+        newRow("caller's caption") << QByteArray("温馨提示") << u"温馨提示"_qs;
+        newRow("no caption given") << QByteArray() << u"信息："_qs;
     }
     void messageBoxes() {
         QFETCH(QByteArray, caption);
@@ -321,9 +322,9 @@ private slots:
     void totalIsNamedForAScreenReader_data() {
         QTest::addColumn<QByteArray>("total");
         QTest::addColumn<QString>("name");
-        QTest::newRow("3000") << QByteArray("3000") << u"总金额：3000"_qs;
-        QTest::newRow("as stored") << QByteArray("3000元") << u"总金额：3000元"_qs;
-        QTest::newRow("none yet") << QByteArray() << u"总金额："_qs;
+        newRow("3000") << QByteArray("3000") << u"总金额：3000"_qs;
+        newRow("as stored") << QByteArray("3000元") << u"总金额：3000元"_qs;
+        newRow("none yet") << QByteArray() << u"总金额："_qs;
     }
     void totalIsNamedForAScreenReader() {
         QFETCH(QByteArray, total);
@@ -348,8 +349,8 @@ private slots:
     // The menus Qt gives the edit boxes speak Chinese as well.
     void editMenusAreChinese_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("one-line box") << u"编辑框1"_qs;
-        QTest::newRow("notebook") << u"编辑框2"_qs;
+        newRow("one-line box") << u"编辑框1"_qs;
+        newRow("notebook") << u"编辑框2"_qs;
     }
     void editMenusAreChinese() {
         QFETCH(QString, name);

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "platform_choice.h"
+#include "row_name.h"
 
 class TestPlatformChoice : public QObject {
     Q_OBJECT
@@ -13,47 +14,47 @@ private slots:
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("sessionType");
         QTest::addColumn<QString>("chosen");  // empty: Qt's own choice
-        QTest::newRow("GNOME on Wayland, XWayland") << ""
+        newRow("GNOME on Wayland, XWayland") << ""
                                                     << "wayland-0"
                                                     << ":0"
                                                     << "wayland"
                                                     << "xcb;wayland";
-        QTest::newRow("Wayland without XWayland") << ""
+        newRow("Wayland without XWayland") << ""
                                                   << "wayland-0"
                                                   << ""
                                                   << "wayland"
                                                   << "wayland";
-        QTest::newRow("WAYLAND_DISPLAY alone") << ""
+        newRow("WAYLAND_DISPLAY alone") << ""
                                                << "wl-test"
                                                << ""
                                                << ""
                                                << "wayland";
-        QTest::newRow("session type alone, XWayland") << ""
+        newRow("session type alone, XWayland") << ""
                                                       << ""
                                                       << ":1"
                                                       << "wayland"
                                                       << "xcb;wayland";
-        QTest::newRow("X11 session") << ""
+        newRow("X11 session") << ""
                                      << ""
                                      << ":0"
                                      << "x11"
                                      << "";
-        QTest::newRow("nothing at all") << ""
+        newRow("nothing at all") << ""
                                         << ""
                                         << ""
                                         << ""
                                         << "";
-        QTest::newRow("the person's wayland wins") << "wayland"
+        newRow("the person's wayland wins") << "wayland"
                                                    << "wayland-0"
                                                    << ":0"
                                                    << "wayland"
                                                    << "";
-        QTest::newRow("the person's xcb wins") << "xcb"
+        newRow("the person's xcb wins") << "xcb"
                                                << "wayland-0"
                                                << ""
                                                << "wayland"
                                                << "";
-        QTest::newRow("offscreen wins") << "offscreen"
+        newRow("offscreen wins") << "offscreen"
                                         << "wayland-0"
                                         << ":0"
                                         << ""

@@ -10,6 +10,7 @@
 #include "application.h"
 #include "own_title_bar.h"
 #include "platform_choice.h"
+#include "row_name.h"
 #include "window_fixture.h"
 #include "window_frame.h"
 
@@ -101,8 +102,8 @@ private slots:
     // size, which its frame decides.
     void maximiseIsRefused_data() {
         QTest::addColumn<Qt::WindowState>("state");
-        QTest::newRow("maximised") << Qt::WindowMaximized;
-        QTest::newRow("full screen") << Qt::WindowFullScreen;
+        newRow("maximised") << Qt::WindowMaximized;
+        newRow("full screen") << Qt::WindowFullScreen;
     }
     void maximiseIsRefused() {
         // Nothing offers maximise there (see ownTitleBarOffersNoMaximise); a

@@ -2,6 +2,7 @@
 // always fit, the window grows only where the frame leaves them too little.
 #include <QtTest>
 
+#include "row_name.h"
 #include "window_definition.h"
 #include "window_frame.h"
 
@@ -23,13 +24,13 @@ private slots:
     void clientArea_data() {
         QTest::addColumn<QMargins>("frame");
         QTest::addColumn<QSize>("client");
-        QTest::newRow("no frame") << QMargins() << QSize(634, 484);
-        QTest::newRow("the frame drawn for") << QMargins(3, 22, 3, 3) << QSize(628, 459);
-        QTest::newRow("GNOME's title bar") << QMargins(0, 37, 0, 0) << QSize(634, 449);
-        QTest::newRow("leaves just enough") << QMargins(0, 35, 0, 0) << QSize(634, 449);
-        QTest::newRow("thick on every side") << QMargins(20, 40, 20, 10) << QSize(609, 449);
-        QTest::newRow("only sideways") << QMargins(15, 0, 15, 0) << QSize(609, 484);
-        QTest::newRow("negative counts as none") << QMargins(-5, -5, 0, 0) << QSize(634, 484);
+        newRow("no frame") << QMargins() << QSize(634, 484);
+        newRow("the frame drawn for") << QMargins(3, 22, 3, 3) << QSize(628, 459);
+        newRow("GNOME's title bar") << QMargins(0, 37, 0, 0) << QSize(634, 449);
+        newRow("leaves just enough") << QMargins(0, 35, 0, 0) << QSize(634, 449);
+        newRow("thick on every side") << QMargins(20, 40, 20, 10) << QSize(609, 449);
+        newRow("only sideways") << QMargins(15, 0, 15, 0) << QSize(609, 484);
+        newRow("negative counts as none") << QMargins(-5, -5, 0, 0) << QSize(634, 484);
     }
     void clientArea() {
         QFETCH(QMargins, frame);

@@ -37,6 +37,7 @@
 #include "main_window.h"
 #include "network_namespace.h"
 #include "process_usage.h"
+#include "row_name.h"
 #include "window_fixture.h"
 
 using Response = LocalHttpServer::Response;
@@ -293,42 +294,42 @@ private slots:
         QTest::addColumn<QString>("asked");
         const int period = int(clockPeriod().count());
 
-        QTest::newRow("name server never answers")
+        newRow("name server never answers")
             << u"time.silent.test"_qs << QString() << period << 4000 << false << false << u"time.silent.test"_qs;
-        QTest::newRow("name server answers after 5 s")
+        newRow("name server answers after 5 s")
             << u"time.late.test:%"_qs << QString() << period << 8000 << true << true << u"time.late.test"_qs;
-        QTest::newRow("SERVFAIL")
+        newRow("SERVFAIL")
             << u"time.servfail.test"_qs << QString() << period << 4000 << false << false << u"time.servfail.test"_qs;
-        QTest::newRow("NXDOMAIN")
+        newRow("NXDOMAIN")
             << u"time.nxdomain.test"_qs << QString() << period << 4000 << false << false << u"time.nxdomain.test"_qs;
-        QTest::newRow("proxy name never resolves")
+        newRow("proxy name never resolves")
             << u"time.page.test:%"_qs << u"http://proxy.silent.test:3128"_qs << period << 4000
             << false << false << u"proxy.silent.test"_qs;
-        QTest::newRow("silent proxy") << u"time.page.test:%"_qs << u"http://127.0.0.1:%s"_qs
+        newRow("silent proxy") << u"time.page.test:%"_qs << u"http://127.0.0.1:%s"_qs
                                       << period << 4000 << false << false << QString();
         // libproxy's own form in http_proxy: it fetches the PAC file, which
         // never arrives, so the question for the proxy never returns.
-        QTest::newRow("proxy configuration never arrives")
+        newRow("proxy configuration never arrives")
             << u"time.page.test:%"_qs << u"pac+http://127.0.0.1:%s/proxy.pac"_qs << period << 4000
             << false << false << QString();
-        QTest::newRow("redirect to a name that never resolves")
+        newRow("redirect to a name that never resolves")
             << u"127.0.0.1:%/redirect"_qs << QString() << period << 4000 << false << false << u"gone.silent.test"_qs;
         // The first address drops every packet: the next family's is tried
         // a quarter of a second later, and the page's time shows.
-        QTest::newRow("silent IPv6, working IPv4") << u"time.dual.test:%"_qs << QString() << period
+        newRow("silent IPv6, working IPv4") << u"time.dual.test:%"_qs << QString() << period
                                                    << 4000 << true << true << u"time.dual.test"_qs;
-        QTest::newRow("proxy with silent IPv6, working IPv4")
+        newRow("proxy with silent IPv6, working IPv4")
             << u"time.nowhere.test"_qs << u"http://proxy.dual.test:%p"_qs << period << 4000 << true
             << true << u"proxy.dual.test"_qs;
-        QTest::newRow("every address silent")
+        newRow("every address silent")
             << u"time.blackhole.test:%"_qs << QString() << period << 4000 << false << false
             << u"time.blackhole.test"_qs;
         // Cookies of 60 000 bytes, one an answer, through six host names.
-        QTest::newRow("cookie chain") << u"time.page.test:%/chain"_qs << QString() << 500 << 12000
+        newRow("cookie chain") << u"time.page.test:%/chain"_qs << QString() << 500 << 12000
                                       << true << true << u"h5.chain.test"_qs;
         // Minutes of a page that sets ten new cookies a second, twenty times
         // as fast.
-        QTest::newRow("cookie flood")
+        newRow("cookie flood")
             << u"time.page.test:%/flood"_qs << QString() << 50 << 12000 << true << true << u"time.page.test"_qs;
     }
 

@@ -16,6 +16,7 @@
 
 #include "clock_refresh.h"
 #include "local_time_caption.h"
+#include "row_name.h"
 
 namespace {
 
@@ -94,27 +95,27 @@ private slots:
     void caption_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("caption");
-        QTest::newRow("page") << QByteArray::fromStdString(kApril6) << kApril6Caption;
-        QTest::newRow("capitals") << QByteArray("WINDOW.BAIDU_TIME(1428301499000)")
+        newRow("page") << QByteArray::fromStdString(kApril6) << kApril6Caption;
+        newRow("capitals") << QByteArray("WINDOW.BAIDU_TIME(1428301499000)")
                                   << kApril6Caption;
-        QTest::newRow("page says 0")
+        newRow("page says 0")
             << QByteArray("window.baidu_time(0)") << kCaptionPrefix + "1970年1月1日8时";
-        QTest::newRow("nothing arrived") << QByteArray() << kLocalTime;
-        QTest::newRow("no marker") << QByteArray("<html></html>") << kLocalTime;
-        QTest::newRow("empty timestamp") << QByteArray("window.baidu_time()") << kLocalTime;
-        QTest::newRow("blank timestamp") << QByteArray("window.baidu_time( )") << kLocalTime;
-        QTest::newRow("ideographic space")
+        newRow("nothing arrived") << QByteArray() << kLocalTime;
+        newRow("no marker") << QByteArray("<html></html>") << kLocalTime;
+        newRow("empty timestamp") << QByteArray("window.baidu_time()") << kLocalTime;
+        newRow("blank timestamp") << QByteArray("window.baidu_time( )") << kLocalTime;
+        newRow("ideographic space")
             << QByteArray("window.baidu_time(\xA1\xA1)") << kLocalTime;
-        QTest::newRow("not a number") << QByteArray("window.baidu_time(abc)") << kLocalTime;
-        QTest::newRow("script in it") << QByteArray("window.baidu_time(0'+'1)") << kLocalTime;
-        QTest::newRow("beyond time values") << QByteArray("window.baidu_time(1e16)") << kLocalTime;
-        QTest::newRow("year below 100") << QByteArray("window.baidu_time(-6e13)") << kLocalTime;
-        QTest::newRow("year above 9999") << QByteArray("window.baidu_time(2.6e14)") << kLocalTime;
-        QTest::newRow("zero byte before the marker")
+        newRow("not a number") << QByteArray("window.baidu_time(abc)") << kLocalTime;
+        newRow("script in it") << QByteArray("window.baidu_time(0'+'1)") << kLocalTime;
+        newRow("beyond time values") << QByteArray("window.baidu_time(1e16)") << kLocalTime;
+        newRow("year below 100") << QByteArray("window.baidu_time(-6e13)") << kLocalTime;
+        newRow("year above 9999") << QByteArray("window.baidu_time(2.6e14)") << kLocalTime;
+        newRow("zero byte before the marker")
             << QByteArray("\0window.baidu_time(1428301499000)", 33) << kLocalTime;
-        QTest::newRow("bytes 0x80 to 0xFF only")
+        newRow("bytes 0x80 to 0xFF only")
             << QByteArray(4096, '\xFF').append("\x80\x81\xFE") << kLocalTime;
-        QTest::newRow("a megabyte of digits")
+        newRow("a megabyte of digits")
             << "window.baidu_time(" + QByteArray(1 << 20, '7') + ")" << kLocalTime;
     }
     void caption() {

@@ -19,6 +19,7 @@
 #include "http_client.h"
 #include "local_time_caption.h"
 #include "process_usage.h"
+#include "row_name.h"
 #include "window_fixture.h"
 
 using Response = LocalHttpServer::Response;
@@ -173,62 +174,62 @@ private slots:
         const int kShort = period + 300;
         const std::string ok = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
 
-        QTest::newRow("silent") << Response::silent() << kLocalTime << kLong << 1;
-        QTest::newRow("one byte a second")
+        newRow("silent") << Response::silent() << kLocalTime << kLong << 1;
+        newRow("one byte a second")
             << Response::slow(Response::page(kMarkedPage).bytes, 1, 1000) << kLocalTime << kLong
             << 1;
         // The body is cut at the client's cap; what came before counts.
-        QTest::newRow("endless body behind the marker")
+        newRow("endless body behind the marker")
             << Response::endless(ok + "\r\n" + kMarkedPage) << kFixtureCaption << kLong << 1;
-        QTest::newRow("endless body without marker")
+        newRow("endless body without marker")
             << Response::endless(ok + "\r\n<html>") << kLocalTime << kLong << 1;
         // What arrived before the reset is the page.
-        QTest::newRow("reset behind the marker")
+        newRow("reset behind the marker")
             << Response::resetAfter(ok + "Content-Length: 4096\r\n\r\n" + kMarkedPage + "<scr")
             << kFixtureCaption << kShort << 1;
-        QTest::newRow("reset inside the marker")
+        newRow("reset inside the marker")
             << Response::resetAfter(ok + "Content-Length: 4096\r\n\r\nwindow.baidu_time(14283")
             << kLocalTime << kShort << 1;
         // The client gives up after five redirections.
-        QTest::newRow("redirect loop")
+        newRow("redirect loop")
             << Response::redirect("/special/time/") << kLocalTime << kShort << 6;
         // The file holds a readable page of its own (1 January 1970) that must
         // never be read.
-        QTest::newRow("redirect to a file")
+        newRow("redirect to a file")
             << Response::redirect("file://" + filePage("window.baidu_time(0)")) << kLocalTime
             << kShort << 1;
-        QTest::newRow("404 with the marker")
+        newRow("404 with the marker")
             << Response::page(kMarkedPage, 404) << kFixtureCaption << kShort << 1;
-        QTest::newRow("404 without marker")
+        newRow("404 without marker")
             << Response::page("<html>Not Found</html>", 404) << kLocalTime << kShort << 1;
-        QTest::newRow("no bytes at all") << Response{""} << kLocalTime << kShort << 1;
-        QTest::newRow("empty body") << Response::page("") << kLocalTime << kShort << 1;
-        QTest::newRow("zero byte before the marker")
+        newRow("no bytes at all") << Response{""} << kLocalTime << kShort << 1;
+        newRow("empty body") << Response::page("") << kLocalTime << kShort << 1;
+        newRow("zero byte before the marker")
             << Response::page(withZero("<p>", kMarkedPage)) << kLocalTime << kShort << 1;
-        QTest::newRow("zero byte behind the marker")
+        newRow("zero byte behind the marker")
             << Response::page(withZero(kMarkedPage, "<p>")) << kFixtureCaption << kShort << 1;
-        QTest::newRow("bytes 0x80 to 0xFF only")
+        newRow("bytes 0x80 to 0xFF only")
             << Response::page(highBytes(4096)) << kLocalTime << kShort << 1;
         // A lead byte takes the marker's "w" as its second byte.
-        QTest::newRow("lead byte before the marker")
+        newRow("lead byte before the marker")
             << Response::page("\xB0" + kMarkedPage) << kLocalTime << kShort << 1;
-        QTest::newRow("UTF-8 character before the marker")
+        newRow("UTF-8 character before the marker")
             << Response::page("\xE6\x97\xB6" + kMarkedPage) << kLocalTime << kShort << 1;
-        QTest::newRow("two-byte character before the marker")
+        newRow("two-byte character before the marker")
             << Response::page("\xCA\xB1" + kMarkedPage) << kFixtureCaption << kShort << 1;
-        QTest::newRow("lead byte hides the closing parenthesis")
+        newRow("lead byte hides the closing parenthesis")
             << Response::page("window.baidu_time(1428301499000\xB0)") << kLocalTime << kShort << 1;
         // The longest timestamps the cap lets through, read on the window's
         // thread: a number too large for a time, and one that reads as 0.
-        QTest::newRow("a megabyte of digits")
+        newRow("a megabyte of digits")
             << Response::page("window.baidu_time(" + std::string(kNearlyTheCap, '7') + ")")
             << kLocalTime << kShort << 1;
-        QTest::newRow("a megabyte of zeros after the point")
+        newRow("a megabyte of zeros after the point")
             << Response::page("window.baidu_time(0." + std::string(kNearlyTheCap, '0') + "1)")
             << kCaptionPrefix + "1970年1月1日8时" << kShort << 1;
         // Ten-byte pieces 20 ms apart: the marker and the digits come in four
         // reads, all of them within a quarter of one fetch's time limit.
-        QTest::newRow("marker split across reads")
+        newRow("marker split across reads")
             << Response::slow(Response::page(kMarkedPage).bytes, 10, 20) << kFixtureCaption
             << kShort << 1;
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "row_name.h"
 #include "timestamp_conversion.h"
 
 namespace {
@@ -108,7 +109,7 @@ private slots:
             {"two-byte character", kShanghai, "\xC4\xEA", kNoDate},
         };
         for (const Row& row : rows)
-            QTest::newRow(row.name) << QByteArray(row.zone) << row.timestamp << row.dateText;
+            newRow(row.name) << QByteArray(row.zone) << row.timestamp << row.dateText;
     }
     void timestampToDateText() {
         QFETCH(QByteArray, zone);
@@ -121,11 +122,11 @@ private slots:
     void blankTimestamp_data() {
         QTest::addColumn<QByteArray>("timestamp");
         QTest::addColumn<bool>("blank");
-        QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("white space") << QByteArray(" \t\r\n") << true;
-        QTest::newRow("ideographic space") << QByteArray("\xA1\xA1 ") << true;
-        QTest::newRow("0") << QByteArray(" 0 ") << false;
-        QTest::newRow("lead byte alone") << QByteArray("\xA1") << false;
+        newRow("empty") << QByteArray() << true;
+        newRow("white space") << QByteArray(" \t\r\n") << true;
+        newRow("ideographic space") << QByteArray("\xA1\xA1 ") << true;
+        newRow("0") << QByteArray(" 0 ") << false;
+        newRow("lead byte alone") << QByteArray("\xA1") << false;
     }
     void blankTimestamp() {
         QFETCH(QByteArray, timestamp);
@@ -137,13 +138,13 @@ private slots:
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<qint64>("milliseconds");
         QTest::addColumn<QByteArray>("engineText");
-        QTest::newRow("UTC+8") << QByteArray(kShanghai) << qint64(1428301499000)
+        newRow("UTC+8") << QByteArray(kShanghai) << qint64(1428301499000)
                                << QByteArray("Mon Apr 6 14:24:59 UTC+0800 2015");
-        QTest::newRow("UTC-4") << QByteArray(kNewYork) << qint64(1428301499000)
+        newRow("UTC-4") << QByteArray(kNewYork) << qint64(1428301499000)
                                << QByteArray("Mon Apr 6 02:24:59 UTC-0400 2015");
-        QTest::newRow("UTC") << QByteArray(kUtc) << qint64(0)
+        newRow("UTC") << QByteArray(kUtc) << qint64(0)
                              << QByteArray("Thu Jan 1 00:00:00 UTC+0000 1970");
-        QTest::newRow("beyond") << QByteArray(kUtc) << qint64(8640000000000001) << kNoDate;
+        newRow("beyond") << QByteArray(kUtc) << qint64(8640000000000001) << kNoDate;
     }
     void engineDateText() {
         QFETCH(QByteArray, zone);
@@ -157,10 +158,10 @@ private slots:
         QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<qint64>("seconds");
         QTest::addColumn<QByteArray>("shown");
-        QTest::newRow("UTC+8") << QByteArray(kShanghai) << qint64(1428301499)
+        newRow("UTC+8") << QByteArray(kShanghai) << qint64(1428301499)
                                << QByteArray("2015-04-06 14:24:59");
-        QTest::newRow("UTC") << QByteArray(kUtc) << qint64(0) << QByteArray("1970-01-01 00:00:00");
-        QTest::newRow("UTC-5, before 1970")
+        newRow("UTC") << QByteArray(kUtc) << qint64(0) << QByteArray("1970-01-01 00:00:00");
+        newRow("UTC-5, before 1970")
             << QByteArray(kNewYork) << qint64(-1) << QByteArray("1969-12-31 18:59:59");
     }
     void localDateTime() {
@@ -176,24 +177,24 @@ private slots:
     void dateTextFromEngineText_data() {
         QTest::addColumn<QByteArray>("engineText");
         QTest::addColumn<QByteArray>("dateText");
-        QTest::newRow("six fields")
+        newRow("six fields")
             << QByteArray("Mon Apr 6 14:24:59 UTC+0800 2015") << QByteArray("2015-4-6 14:24:59");
-        QTest::newRow("Dec") << QByteArray("Sun Dec 6 14:24:59 UTC+0800 2015")
+        newRow("Dec") << QByteArray("Sun Dec 6 14:24:59 UTC+0800 2015")
                              << QByteArray("2015-12-6 14:24:59");
-        QTest::newRow("Sept unchanged") << QByteArray("Sun Sept 6 14:24:59 UTC+0800 2015")
+        newRow("Sept unchanged") << QByteArray("Sun Sept 6 14:24:59 UTC+0800 2015")
                                         << QByteArray("2015-Sept-6 14:24:59");
-        QTest::newRow("dec unchanged")
+        newRow("dec unchanged")
             << QByteArray("Sun dec 6 14:24:59 UTC+0800 2015") << QByteArray("2015-dec-6 14:24:59");
-        QTest::newRow("seventh field") << QByteArray("Mon Apr 6 14:24:59 UTC+0800 2015 (CST)")
+        newRow("seventh field") << QByteArray("Mon Apr 6 14:24:59 UTC+0800 2015 (CST)")
                                        << QByteArray("2015-4-6 14:24:59");
-        QTest::newRow("space first")
+        newRow("space first")
             << QByteArray(" Apr 6 14:24:59 UTC+0800 2015") << QByteArray("2015-4-6 14:24:59");
-        QTest::newRow("two spaces")
+        newRow("two spaces")
             << QByteArray("Mon  Apr 6 14:24:59 UTC+0800 2015") << QByteArray("UTC+0800--Apr 6");
-        QTest::newRow("space last") << QByteArray("Mon Apr 6 14:24:59 UTC+0800 ") << kNoDate;
-        QTest::newRow("five fields") << QByteArray("Mon Apr 6 14:24:59 2015") << kNoDate;
-        QTest::newRow("empty") << QByteArray() << kNoDate;
-        QTest::newRow("space as a trail byte")
+        newRow("space last") << QByteArray("Mon Apr 6 14:24:59 UTC+0800 ") << kNoDate;
+        newRow("five fields") << QByteArray("Mon Apr 6 14:24:59 2015") << kNoDate;
+        newRow("empty") << QByteArray() << kNoDate;
+        newRow("space as a trail byte")
             << QByteArray("\x81 Apr 6 14:24:59 UTC+0800 2015") << kNoDate;
     }
     void dateTextFromEngineText() {

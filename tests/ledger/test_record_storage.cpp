@@ -9,6 +9,7 @@
 #include "file_bytes.h"
 #include "kept_records.h"
 #include "record_storage.h"
+#include "row_name.h"
 #include "text_encoding.h"
 
 namespace {
@@ -71,24 +72,24 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QByteArray>("total");
-        QTest::newRow("3000") << true << QByteArray("[保存]\r\n数据=3000\r\n")
+        newRow("3000") << true << QByteArray("[保存]\r\n数据=3000\r\n")
                               << QByteArray("3000");
-        QTest::newRow("3000元 unchanged")
+        newRow("3000元 unchanged")
             << true << QByteArray("[保存]\r\n数据=3000元\r\n") << QByteArray("3000元");
-        QTest::newRow("UTF-8 file")
+        newRow("UTF-8 file")
             << true << u8(u8"[保存]\n数据=3000元\n") << QByteArray("3000元");
         // Windows Notepad's "Unicode": UTF-16 little-endian with its mark.
-        QTest::newRow("UTF-16 file")
+        newRow("UTF-16 file")
             << true
             << QByteArray(
                    "\xFF\xFE[\0\xDD\x4F\x58\x5B]\0\r\0\n\0\x70\x65\x6E\x63=\0"
                    "3\0\x30\0\x30\0\x30\0\x43\x51",
                    30)
             << QByteArray("3000元");
-        QTest::newRow("no file") << false << QByteArray() << QByteArray();
-        QTest::newRow("no section")
+        newRow("no file") << false << QByteArray() << QByteArray();
+        newRow("no section")
             << true << QByteArray("[其他]\r\n数据=3000\r\n") << QByteArray();
-        QTest::newRow("no key") << true << QByteArray("[保存]\r\n其他=3000\r\n") << QByteArray();
+        newRow("no key") << true << QByteArray("[保存]\r\n其他=3000\r\n") << QByteArray();
     }
     // The label is overwritten even when nothing is found; the daily box and
     // the balance stay as they were.
@@ -114,10 +115,10 @@ private slots:
         QTest::addColumn<bool>("inData");
         QTest::addColumn<bool>("besideProgram");
         QTest::addColumn<QByteArray>("total");
-        QTest::newRow("beside the program only") << false << true << QByteArray("3000");
-        QTest::newRow("in the data directory only") << true << false << QByteArray("4000");
-        QTest::newRow("in both: the data directory's") << true << true << QByteArray("4000");
-        QTest::newRow("in neither") << false << false << QByteArray();
+        newRow("beside the program only") << false << true << QByteArray("3000");
+        newRow("in the data directory only") << true << false << QByteArray("4000");
+        newRow("in both: the data directory's") << true << true << QByteArray("4000");
+        newRow("in neither") << false << false << QByteArray();
     }
     void totalFromEitherPlace() {
         QFETCH(bool, inData);
@@ -134,11 +135,11 @@ private slots:
     void saveRecord_data() {
         QTest::addColumn<QByteArray>("notebook");
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("summary") << QByteArray("吃饭：12\r\n购物：3\r\n\r\n当前余额：985")
+        newRow("summary") << QByteArray("吃饭：12\r\n购物：3\r\n\r\n当前余额：985")
                                  << QByteArray(
                                         "[金额消费记录]\r\n金额消费=吃饭：12\r\n购物：3\r\n\r\n"
                                         "当前余额：985\r\n");
-        QTest::newRow("empty notebook")
+        newRow("empty notebook")
             << QByteArray() << QByteArray("[金额消费记录]\r\n金额消费=\r\n");
     }
     void saveRecord() {
@@ -195,8 +196,8 @@ private slots:
     void aCopyThatFailsFailsTheSave_data() {
         QTest::addColumn<QString>("inTheWay");
         QTest::addColumn<int>("error");
-        QTest::newRow("a file named 备份") << u"file"_qs << ENOTDIR;
-        QTest::newRow("备份 a link to nothing") << u"dangling link"_qs << ENOENT;
+        newRow("a file named 备份") << u"file"_qs << ENOTDIR;
+        newRow("备份 a link to nothing") << u"dangling link"_qs << ENOENT;
     }
     void aCopyThatFailsFailsTheSave() {
         QFETCH(QString, inTheWay);

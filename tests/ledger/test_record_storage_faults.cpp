@@ -26,6 +26,7 @@
 #include "file_bytes.h"
 #include "file_nodes.h"
 #include "kept_records.h"
+#include "row_name.h"
 
 namespace {
 
@@ -207,13 +208,13 @@ private slots:
     void faults_data() {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<int>("error");
-        QTest::newRow("directory without write access") << Fault::NoWriteAccess << EACCES;
-        QTest::newRow("read-only 文本.txt") << Fault::ReadOnlyFile << EACCES;
-        QTest::newRow("directory in the file's place") << Fault::DirectoryInPlace << EISDIR;
-        QTest::newRow("full file system") << Fault::FullFileSystem << ENOSPC;
-        QTest::newRow("file size limit") << Fault::FileSizeLimit << EFBIG;
-        QTest::newRow("out of memory") << Fault::OutOfMemory << ENOMEM;
-        QTest::newRow("备份 without write access") << Fault::CopyRefused << EACCES;
+        newRow("directory without write access") << Fault::NoWriteAccess << EACCES;
+        newRow("read-only 文本.txt") << Fault::ReadOnlyFile << EACCES;
+        newRow("directory in the file's place") << Fault::DirectoryInPlace << EISDIR;
+        newRow("full file system") << Fault::FullFileSystem << ENOSPC;
+        newRow("file size limit") << Fault::FileSizeLimit << EFBIG;
+        newRow("out of memory") << Fault::OutOfMemory << ENOMEM;
+        newRow("备份 without write access") << Fault::CopyRefused << EACCES;
     }
     // One press of "保存" that cannot write: one box captioned "错误" with the
     // path and the system's reason, the notebook as it was, the earlier file
@@ -388,8 +389,8 @@ private slots:
     // its group and mode.
     void saveAsRootKeepsTheOwner_data() {
         QTest::addColumn<bool>("throughLink");
-        QTest::newRow("the person's 文本.txt") << false;
-        QTest::newRow("a link to the person's file") << true;
+        newRow("the person's 文本.txt") << false;
+        newRow("a link to the person's file") << true;
     }
     void saveAsRootKeepsTheOwner() {
         QFETCH(bool, throughLink);
@@ -467,9 +468,9 @@ private slots:
         QTest::addColumn<bool>("inData");
         QTest::addColumn<bool>("besideProgram");
         QTest::addColumn<QString>("total");
-        QTest::newRow("beside the program") << false << true << u"3000"_qs;
-        QTest::newRow("in the data directory") << true << false << u"4000"_qs;
-        QTest::newRow("in both: the data directory's") << true << true << u"4000"_qs;
+        newRow("beside the program") << false << true << u"3000"_qs;
+        newRow("in the data directory") << true << false << u"4000"_qs;
+        newRow("in both: the data directory's") << true << true << u"4000"_qs;
     }
     void installedLayout() {
         QFETCH(bool, inData);

@@ -6,6 +6,7 @@
 #include <clocale>
 
 #include "control_text_store.h"
+#include "row_name.h"
 #include "tally.h"
 
 namespace {
@@ -55,35 +56,35 @@ private slots:
         QTest::addColumn<QByteArray>("spending");
         QTest::addColumn<QByteArray>("balance");
         using L = QList<QByteArray>;
-        QTest::newRow("five amounts") << QByteArray("3000") << L{"120", "80", "50", "40", "300"}
+        newRow("five amounts") << QByteArray("3000") << L{"120", "80", "50", "40", "300"}
                                       << QByteArray() << QByteArray("590") << QByteArray("2410");
-        QTest::newRow("all empty") << QByteArray("3000") << L{"", "", "", "", ""} << QByteArray()
+        newRow("all empty") << QByteArray("3000") << L{"", "", "", "", ""} << QByteArray()
                                    << QByteArray("0") << QByteArray("3000");
-        QTest::newRow("meals count decimals")
+        newRow("meals count decimals")
             << QByteArray("3000") << L{"12.5", "", "", "", ""} << QByteArray() << QByteArray("12.5")
             << QByteArray("2987.5");
-        QTest::newRow("shopping drops the fraction")
+        newRow("shopping drops the fraction")
             << QByteArray("3000") << L{"", "12.9", "", "", ""} << QByteArray() << QByteArray("12")
             << QByteArray("2988");
-        QTest::newRow("negative amount") << QByteArray("3000") << L{"100", "-20", "", "", ""}
+        newRow("negative amount") << QByteArray("3000") << L{"100", "-20", "", "", ""}
                                          << QByteArray() << QByteArray("80") << QByteArray("2920");
-        QTest::newRow("large meals")
+        newRow("large meals")
             << QByteArray("3000") << L{"3000000000", "", "", "", ""} << QByteArray()
             << QByteArray("3000000000") << QByteArray("-2999997000");
-        QTest::newRow("large shopping does not wrap")
+        newRow("large shopping does not wrap")
             << QByteArray("3000") << L{"", "3000000000", "", "", ""} << QByteArray()
             << QByteArray("3000000000") << QByteArray("-2999997000");
-        QTest::newRow("exponent read by each rule")
+        newRow("exponent read by each rule")
             << QByteArray("3000") << L{"1e3", "", "", "", "1e3"} << QByteArray()
             << QByteArray("1001") << QByteArray("1999");
-        QTest::newRow("old spending ignored")
+        newRow("old spending ignored")
             << QByteArray("3000") << L{"10", "", "", "", ""} << QByteArray("999")
             << QByteArray("10") << QByteArray("2990");
-        QTest::newRow("spending above the total")
+        newRow("spending above the total")
             << QByteArray("100") << L{"150", "", "", "", ""} << QByteArray() << QByteArray("150")
             << QByteArray("-50");
         // The balance reads the sum back as 编辑框9 shows it, in 13 digits.
-        QTest::newRow("balance from the rounded sum")
+        newRow("balance from the rounded sum")
             << QByteArray("1234567890124") << L{"1234567890123.45", "", "", "", ""} << QByteArray()
             << QByteArray("1234567890123") << QByteArray("1");
     }

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "connection_race.h"
+#include "row_name.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -63,17 +64,17 @@ private slots:
     void order_data() {
         QTest::addColumn<std::string>("given");  // two characters an address
         QTest::addColumn<std::string>("tried");
-        QTest::newRow("none") << std::string() << std::string();
-        QTest::newRow("one") << std::string("6a") << std::string("6a");
-        QTest::newRow("IPv6 first") << std::string("6a6b4a4b") << std::string("6a4a6b4b");
-        QTest::newRow("IPv4 first") << std::string("4a4b6a6b") << std::string("4a6a4b6b");
-        QTest::newRow("already mixed") << std::string("6a4a6b4b") << std::string("6a4a6b4b");
-        QTest::newRow("more of the first family")
+        newRow("none") << std::string() << std::string();
+        newRow("one") << std::string("6a") << std::string("6a");
+        newRow("IPv6 first") << std::string("6a6b4a4b") << std::string("6a4a6b4b");
+        newRow("IPv4 first") << std::string("4a4b6a6b") << std::string("4a6a4b6b");
+        newRow("already mixed") << std::string("6a4a6b4b") << std::string("6a4a6b4b");
+        newRow("more of the first family")
             << std::string("6a6b6c4a") << std::string("6a4a6b6c");
-        QTest::newRow("more of the other family")
+        newRow("more of the other family")
             << std::string("4a6a6b6c") << std::string("4a6a6b6c");
-        QTest::newRow("one family only") << std::string("4a4b4c") << std::string("4a4b4c");
-        QTest::newRow("each family in its own order")
+        newRow("one family only") << std::string("4a4b4c") << std::string("4a4b4c");
+        newRow("each family in its own order")
             << std::string("6c4b6a4a") << std::string("6c4b6a4a");
     }
     void order() {
@@ -93,17 +94,17 @@ private slots:
     void race_data() {
         QTest::addColumn<std::string>("given");
         QTest::addColumn<bool>("connects");
-        QTest::newRow("the only address") << std::string("4\x01") << true;
-        QTest::newRow("behind two refusals") << std::string(
+        newRow("the only address") << std::string("4\x01") << true;
+        newRow("behind two refusals") << std::string(
                                                     "4\x02"
                                                     "4\x03"
                                                     "4\x01")
                                              << true;
-        QTest::newRow("all refuse") << std::string(
+        newRow("all refuse") << std::string(
                                            "4\x02"
                                            "4\x03")
                                     << false;
-        QTest::newRow("no address") << std::string() << false;
+        newRow("no address") << std::string() << false;
     }
     void race() {
         QFETCH(std::string, given);

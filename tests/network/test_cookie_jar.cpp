@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "cookie_jar.h"
+#include "row_name.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -43,7 +44,7 @@ private slots:
         QTest::addColumn<std::string>("path");
         QTest::addColumn<bool>("sent");
         auto row = [](const char* name, std::string setCookie, std::string host, std::string path,
-                      bool sent) { QTest::newRow(name) << setCookie << host << path << sent; };
+                      bool sent) { newRow(name) << setCookie << host << path << sent; };
         row("host only: same host", "x=1", "a.b.test", "/dir/page", true);
         row("host only: not a subdomain", "x=1", "c.a.b.test", "/dir/page", false);
         row("domain: subdomain", "x=1; Domain=b.test", "c.b.test", "/dir/x", true);
@@ -88,17 +89,17 @@ private slots:
     void dates_data() {
         QTest::addColumn<std::string>("text");
         QTest::addColumn<qint64>("time");  // -1: no date
-        QTest::newRow("RFC 1123") << std::string("Wed, 21 Oct 2015 07:28:00 GMT") << 1445412480ll;
-        QTest::newRow("RFC 850, two-digit year")
+        newRow("RFC 1123") << std::string("Wed, 21 Oct 2015 07:28:00 GMT") << 1445412480ll;
+        newRow("RFC 850, two-digit year")
             << std::string("Wednesday, 21-Oct-15 07:28:00 GMT") << 1445412480ll;
-        QTest::newRow("asctime") << std::string("Wed Oct 21 07:28:00 2015") << 1445412480ll;
-        QTest::newRow("70 is 1970") << std::string("1 Jan 70 00:00:10") << 10ll;
-        QTest::newRow("month in capitals") << std::string("21 OCTOBER 2015 7:28:0") << 1445412480ll;
-        QTest::newRow("no time") << std::string("Wed, 21 Oct 2015") << -1ll;
-        QTest::newRow("day 32") << std::string("32 Oct 2015 07:28:00") << -1ll;
-        QTest::newRow("hour 24") << std::string("21 Oct 2015 24:00:00") << -1ll;
-        QTest::newRow("before 1601") << std::string("21 Oct 1600 07:28:00") << -1ll;
-        QTest::newRow("nothing") << std::string() << -1ll;
+        newRow("asctime") << std::string("Wed Oct 21 07:28:00 2015") << 1445412480ll;
+        newRow("70 is 1970") << std::string("1 Jan 70 00:00:10") << 10ll;
+        newRow("month in capitals") << std::string("21 OCTOBER 2015 7:28:0") << 1445412480ll;
+        newRow("no time") << std::string("Wed, 21 Oct 2015") << -1ll;
+        newRow("day 32") << std::string("32 Oct 2015 07:28:00") << -1ll;
+        newRow("hour 24") << std::string("21 Oct 2015 24:00:00") << -1ll;
+        newRow("before 1601") << std::string("21 Oct 1600 07:28:00") << -1ll;
+        newRow("nothing") << std::string() << -1ll;
     }
     void dates() {
         QFETCH(std::string, text);
@@ -112,9 +113,9 @@ private slots:
         QTest::addColumn<int>("perAnswer");
         QTest::addColumn<int>("hosts");
         QTest::addColumn<int>("kept");
-        QTest::newRow("a few") << 1 << 10 << 1 << 10;
-        QTest::newRow("flood of one host") << 100 << 50 << 1 << int(kCookiesPerHost);
-        QTest::newRow("flood of many hosts") << 20 << 50 << 30 << int(kCookiesCap);
+        newRow("a few") << 1 << 10 << 1 << 10;
+        newRow("flood of one host") << 100 << 50 << 1 << int(kCookiesPerHost);
+        newRow("flood of many hosts") << 20 << 50 << 30 << int(kCookiesCap);
     }
     void bounds() {
         QFETCH(int, answers);
@@ -141,12 +142,12 @@ private slots:
         QTest::addColumn<std::string>("setCookie");
         QTest::addColumn<bool>("kept");
         // "time.test" and "/" take 10 bytes, "c1" 2.
-        QTest::newRow("at the cap") << cookie(1, kCookieBytesCap - 12) << true;
-        QTest::newRow("one byte over") << cookie(1, kCookieBytesCap - 11) << false;
-        QTest::newRow("name and value at the cap") << cookie(1, kCookieBytesCap - 2) << false;
-        QTest::newRow("a long path")
+        newRow("at the cap") << cookie(1, kCookieBytesCap - 12) << true;
+        newRow("one byte over") << cookie(1, kCookieBytesCap - 11) << false;
+        newRow("name and value at the cap") << cookie(1, kCookieBytesCap - 2) << false;
+        newRow("a long path")
             << cookie(1, 1, "; Path=/" + std::string(kCookieBytesCap, 'p')) << false;
-        QTest::newRow("a long domain")
+        newRow("a long domain")
             << cookie(1, 1, "; Domain=" + std::string(kCookieBytesCap, 'd') + ".time.test")
             << false;
     }

@@ -9,6 +9,7 @@
 
 #include "http_client.h"
 #include "local_http_server.h"
+#include "row_name.h"
 
 using Response = LocalHttpServer::Response;
 Q_DECLARE_METATYPE(Response)
@@ -69,18 +70,18 @@ private slots:
         QTest::addColumn<Response>("response");
         QTest::addColumn<std::string>("body");
         const std::string page = "<script>window.baidu_time(1428301499000);</script>";
-        QTest::newRow("with Content-Length") << Response::page(page) << page;
-        QTest::newRow("without Content-Length") << Response::page(page, 200, false) << page;
-        QTest::newRow("404 keeps its body") << Response::page(page, 404) << page;
-        QTest::newRow("500 without length")
+        newRow("with Content-Length") << Response::page(page) << page;
+        newRow("without Content-Length") << Response::page(page, 200, false) << page;
+        newRow("404 keeps its body") << Response::page(page, 404) << page;
+        newRow("500 without length")
             << Response::page("oops", 500, false) << std::string("oops");
-        QTest::newRow("zero bytes kept")
+        newRow("zero bytes kept")
             << Response::page(std::string("a\0b", 3)) << std::string("a\0b", 3);
-        QTest::newRow("empty body") << Response::page("") << std::string();
-        QTest::newRow("no header end") << Response{"HTTP/1.0 200 OK\r\n"} << std::string();
-        QTest::newRow("slow pieces")
+        newRow("empty body") << Response::page("") << std::string();
+        newRow("no header end") << Response{"HTTP/1.0 200 OK\r\n"} << std::string();
+        newRow("slow pieces")
             << Response::slow(Response::page("abcdef").bytes, 8, 30) << std::string("abcdef");
-        QTest::newRow("reset midway")
+        newRow("reset midway")
             << Response::resetAfter("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\npartial")
             << std::string("partial");
     }
@@ -98,11 +99,11 @@ private slots:
         QTest::addColumn<std::string>("location");  // "%" stands for the server's host:port
         QTest::addColumn<std::string>("body");
         QTest::addColumn<int>("requests");
-        QTest::newRow("followed") << std::string("http://%/next") << std::string("arrived") << 2;
-        QTest::newRow("relative") << std::string("/next") << std::string("arrived") << 2;
-        QTest::newRow("loop stops") << std::string("http://%/special/time/") << std::string() << 6;
-        QTest::newRow("not to ftp") << std::string("ftp://127.0.0.1/next") << std::string() << 1;
-        QTest::newRow("not to https") << std::string("https://%/next") << std::string() << 1;
+        newRow("followed") << std::string("http://%/next") << std::string("arrived") << 2;
+        newRow("relative") << std::string("/next") << std::string("arrived") << 2;
+        newRow("loop stops") << std::string("http://%/special/time/") << std::string() << 6;
+        newRow("not to ftp") << std::string("ftp://127.0.0.1/next") << std::string() << 1;
+        newRow("not to https") << std::string("https://%/next") << std::string() << 1;
     }
     void redirects() {
         QFETCH(std::string, location);
@@ -123,10 +124,10 @@ private slots:
     void failuresGiveEmptyBodyLater_data() {
         QTest::addColumn<bool>("refusing");
         QTest::addColumn<std::string>("url");
-        QTest::newRow("empty url") << false << std::string();
-        QTest::newRow("not a url") << false << std::string("http://");
-        QTest::newRow("other scheme") << false << std::string("file:///etc/hostname");
-        QTest::newRow("refused") << true << std::string();
+        newRow("empty url") << false << std::string();
+        newRow("not a url") << false << std::string("http://");
+        newRow("other scheme") << false << std::string("file:///etc/hostname");
+        newRow("refused") << true << std::string();
     }
     void failuresGiveEmptyBodyLater() {
         QFETCH(bool, refusing);

@@ -21,6 +21,7 @@
 #include "local_socks_server.h"
 #include "network_namespace.h"
 #include "network_route.h"
+#include "row_name.h"
 
 using Response = LocalHttpServer::Response;
 using Socks = LocalSocksServer::Connect;
@@ -104,7 +105,7 @@ private slots:
         const QByteArray local = "127.0.0.1";
         auto row = [&](const char* name, Environment environment, RouteKind kind, int port,
                        QByteArray addresses, QByteArray targets = {}) {
-            QTest::newRow(name) << environment << kind << port << addresses << targets;
+            newRow(name) << environment << kind << port << addresses << targets;
         };
         row("nothing set: direct", {}, RouteKind::Direct, 8000, local);
         row("proxy address without scheme", {{"http_proxy", "127.0.0.1:3128"}},
@@ -157,15 +158,15 @@ private slots:
         QTest::addColumn<QByteArray>("httpProxy");  // "%" stands for the proxy's port
         QTest::addColumn<QByteArray>("noProxy");
         QTest::addColumn<bool>("throughProxy");
-        QTest::newRow("http_proxy=127.0.0.1:PORT")
+        newRow("http_proxy=127.0.0.1:PORT")
             << QByteArray("127.0.0.1:%") << QByteArray() << true;
-        QTest::newRow("http_proxy=proxy.lan:PORT")
+        newRow("http_proxy=proxy.lan:PORT")
             << QByteArray("proxy.lan:%") << QByteArray() << true;
-        QTest::newRow("no_proxy=*") << QByteArray("127.0.0.1:%") << QByteArray("*") << false;
-        QTest::newRow("no_proxy=lan") << QByteArray("127.0.0.1:%") << QByteArray("lan") << false;
-        QTest::newRow("no_proxy=\" timepage.lan \"")
+        newRow("no_proxy=*") << QByteArray("127.0.0.1:%") << QByteArray("*") << false;
+        newRow("no_proxy=lan") << QByteArray("127.0.0.1:%") << QByteArray("lan") << false;
+        newRow("no_proxy=\" timepage.lan \"")
             << QByteArray("127.0.0.1:%") << QByteArray(" timepage.lan ") << false;
-        QTest::newRow("no_proxy=TIMEPAGE.LAN")
+        newRow("no_proxy=TIMEPAGE.LAN")
             << QByteArray("127.0.0.1:%") << QByteArray("TIMEPAGE.LAN") << false;
     }
     void fetchGoesWhereTheSettingsSay() {
@@ -196,9 +197,9 @@ private slots:
         QTest::addColumn<QByteArray>("scheme");
         QTest::addColumn<int>("type");  // how CONNECT names the page
         QTest::addColumn<QByteArray>("target");
-        QTest::newRow("socks5: the address")
+        newRow("socks5: the address")
             << QByteArray("socks5") << int(Socks::Type::IPv4) << QByteArray("127.0.0.1");
-        QTest::newRow("socks5h: the name")
+        newRow("socks5h: the name")
             << QByteArray("socks5h") << int(Socks::Type::Name) << QByteArray("timepage.lan");
     }
     void fetchThroughSocks5() {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "data_directory.h"
+#include "row_name.h"
 
 namespace {
 
@@ -33,28 +34,28 @@ private slots:
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("chosen");
         const QString ledger = u"/home/a/账本"_qs;
-        QTest::newRow("portable folder") << ledger << true << u"/x"_qs << u"/home/a"_qs << ledger;
-        QTest::newRow("build tree in the root directory") << "" << true << "" << u"/r"_qs << "";
-        QTest::newRow("installed") << u"/usr/bin"_qs << false << "" << u"/home/a"_qs
+        newRow("portable folder") << ledger << true << u"/x"_qs << u"/home/a"_qs << ledger;
+        newRow("build tree in the root directory") << "" << true << "" << u"/r"_qs << "";
+        newRow("installed") << u"/usr/bin"_qs << false << "" << u"/home/a"_qs
                                    << u"/home/a/.local/share/lanhe-ledger"_qs;
-        QTest::newRow("installed, XDG_DATA_HOME set")
+        newRow("installed, XDG_DATA_HOME set")
             << u"/usr/local/bin"_qs << false << u"/x/数据/"_qs << u"/home/a"_qs
             << u"/x/数据/lanhe-ledger"_qs;
-        QTest::newRow("relative XDG_DATA_HOME is ignored")
+        newRow("relative XDG_DATA_HOME is ignored")
             << u"/usr/bin"_qs << false << u"data"_qs << u"/home/a/"_qs
             << u"/home/a/.local/share/lanhe-ledger"_qs;
-        QTest::newRow("root's /usr is still installed")
+        newRow("root's /usr is still installed")
             << u"/usr/local/bin"_qs << true << "" << u"/root"_qs
             << u"/root/.local/share/lanhe-ledger"_qs;
-        QTest::newRow("/usr itself")
+        newRow("/usr itself")
             << u"/usr"_qs << true << "" << u"/"_qs << u"/.local/share/lanhe-ledger"_qs;
-        QTest::newRow("/usrlocal is not /usr")
+        newRow("/usrlocal is not /usr")
             << u"/usrlocal"_qs << true << "" << u"/r"_qs << u"/usrlocal"_qs;
-        QTest::newRow("read-only folder in home")
+        newRow("read-only folder in home")
             << ledger << false << "" << u"/home/a"_qs << u"/home/a/.local/share/lanhe-ledger"_qs;
-        QTest::newRow("no home at all") << u"/opt/l"_qs << false << ""
+        newRow("no home at all") << u"/opt/l"_qs << false << ""
                                         << "" << u"/opt/l"_qs;
-        QTest::newRow("relative home") << u"/opt/l"_qs << false << "" << u"a"_qs << u"/opt/l"_qs;
+        newRow("relative home") << u"/opt/l"_qs << false << "" << u"a"_qs << u"/opt/l"_qs;
     }
     void rule() {
         QFETCH(QString, program);
@@ -73,9 +74,9 @@ private slots:
     void realExecutable_data() {
         QTest::addColumn<bool>("writable");
         QTest::addColumn<bool>("xdgSet");
-        QTest::newRow("build tree") << true << false;
-        QTest::newRow("installed") << false << false;
-        QTest::newRow("installed, XDG_DATA_HOME set") << false << true;
+        newRow("build tree") << true << false;
+        newRow("installed") << false << false;
+        newRow("installed, XDG_DATA_HOME set") << false << true;
     }
     void realExecutable() {
         QFETCH(bool, writable);
@@ -132,8 +133,8 @@ private slots:
     void aFileInTheWaySaysWhy_data() {
         QTest::addColumn<QString>("below");
         QTest::addColumn<int>("error");
-        QTest::newRow("the directory itself is a file") << "" << EEXIST;
-        QTest::newRow("a parent is a file") << u"/lanhe-ledger"_qs << ENOTDIR;
+        newRow("the directory itself is a file") << "" << EEXIST;
+        newRow("a parent is a file") << u"/lanhe-ledger"_qs << ENOTDIR;
     }
     void aFileInTheWaySaysWhy() {
         QFETCH(QString, below);

@@ -9,6 +9,7 @@
 
 #include "file_backup.h"
 #include "file_bytes.h"
+#include "row_name.h"
 
 namespace {
 
@@ -47,14 +48,14 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("serial");
         QTest::addColumn<QString>("name");
-        QTest::newRow("first of its second")
+        newRow("first of its second")
             << u"文本.txt"_qs << 1 << u"文本-20250102-030405.txt"_qs;
-        QTest::newRow("second of its second")
+        newRow("second of its second")
             << u"文本.txt"_qs << 2 << u"文本-20250102-030405-2.txt"_qs;
-        QTest::newRow("twelfth") << u"文本.txt"_qs << 12 << u"文本-20250102-030405-12.txt"_qs;
-        QTest::newRow("no extension") << u"notes"_qs << 1 << u"notes-20250102-030405"_qs;
-        QTest::newRow("leading dot only") << u".rc"_qs << 1 << u".rc-20250102-030405"_qs;
-        QTest::newRow("two dots") << u"a.b.txt"_qs << 3 << u"a.b-20250102-030405-3.txt"_qs;
+        newRow("twelfth") << u"文本.txt"_qs << 12 << u"文本-20250102-030405-12.txt"_qs;
+        newRow("no extension") << u"notes"_qs << 1 << u"notes-20250102-030405"_qs;
+        newRow("leading dot only") << u".rc"_qs << 1 << u".rc-20250102-030405"_qs;
+        newRow("two dots") << u"a.b.txt"_qs << 3 << u"a.b-20250102-030405-3.txt"_qs;
     }
     // Each name reads back as its second and serial.
     void names() {
@@ -71,17 +72,17 @@ private slots:
 
     void notCopies_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("the file itself") << u"文本.txt"_qs;
-        QTest::newRow("another file's copy") << u"别的-20250102-030405.txt"_qs;
-        QTest::newRow("short date") << u"文本-2025012-030405.txt"_qs;
-        QTest::newRow("letter in the time") << u"文本-20250102-03040x.txt"_qs;
-        QTest::newRow("serial 1 written") << u"文本-20250102-030405-1.txt"_qs;
-        QTest::newRow("serial 0") << u"文本-20250102-030405-0.txt"_qs;
-        QTest::newRow("leading zero") << u"文本-20250102-030405-02.txt"_qs;
-        QTest::newRow("ten digits") << u"文本-20250102-030405-1234567890.txt"_qs;
-        QTest::newRow("no dash before the serial") << u"文本-20250102-0304052.txt"_qs;
-        QTest::newRow("another extension") << u"文本-20250102-030405.bak"_qs;
-        QTest::newRow("more after") << u"文本-20250102-030405.txt~"_qs;
+        newRow("the file itself") << u"文本.txt"_qs;
+        newRow("another file's copy") << u"别的-20250102-030405.txt"_qs;
+        newRow("short date") << u"文本-2025012-030405.txt"_qs;
+        newRow("letter in the time") << u"文本-20250102-03040x.txt"_qs;
+        newRow("serial 1 written") << u"文本-20250102-030405-1.txt"_qs;
+        newRow("serial 0") << u"文本-20250102-030405-0.txt"_qs;
+        newRow("leading zero") << u"文本-20250102-030405-02.txt"_qs;
+        newRow("ten digits") << u"文本-20250102-030405-1234567890.txt"_qs;
+        newRow("no dash before the serial") << u"文本-20250102-0304052.txt"_qs;
+        newRow("another extension") << u"文本-20250102-030405.bak"_qs;
+        newRow("more after") << u"文本-20250102-030405.txt~"_qs;
     }
     void notCopies() {
         QFETCH(QString, name);
@@ -93,8 +94,8 @@ private slots:
     // its permission bits, in a folder as open as the one holding it.
     void linkOrCopy_data() {
         QTest::addColumn<bool>("mayLink");
-        QTest::newRow("hard link") << true;
-        QTest::newRow("copy") << false;
+        newRow("hard link") << true;
+        newRow("copy") << false;
     }
     void linkOrCopy() {
         QFETCH(bool, mayLink);

@@ -19,6 +19,7 @@
 #include "file_bytes.h"
 #include "file_replace.h"
 #include "kept_records.h"
+#include "row_name.h"
 
 namespace {
 
@@ -130,8 +131,8 @@ private slots:
     // the file is touched, and leaves no copy.
     void anotherMembersFile_data() {
         QTest::addColumn<bool>("limited");
-        QTest::newRow("rewritten in place") << false;
-        QTest::newRow("past a file size limit") << true;
+        newRow("rewritten in place") << false;
+        newRow("past a file size limit") << true;
     }
     void anotherMembersFile() {
         QFETCH(bool, limited);

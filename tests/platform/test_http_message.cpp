@@ -7,6 +7,7 @@
 #include <string>
 
 #include "http_message.h"
+#include "row_name.h"
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -31,10 +32,10 @@ private slots:
         const std::string common =
             "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
             "Accept: */*\r\nCache-Control: no-cache\r\nPragma: no-cache\r\n";
-        QTest::newRow("to the page")
+        newRow("to the page")
             << std::string("/special/time/") << std::string("www.baidu.com") << std::string()
             << "GET /special/time/ HTTP/1.0\r\nHost: www.baidu.com\r\n" + common + "\r\n";
-        QTest::newRow("to a proxy, with cookies")
+        newRow("to a proxy, with cookies")
             << std::string("http://a.test:8080/special/time/") << std::string("a.test:8080")
             << std::string("a=1; b=2")
             << "GET http://a.test:8080/special/time/ HTTP/1.0\r\nHost: a.test:8080\r\n" + common +
@@ -57,7 +58,7 @@ private slots:
         QTest::addColumn<std::string>("location");
         auto row = [](const char* name, std::string received, bool closed, bool complete,
                       int status, std::string body, std::string location = {}) {
-            QTest::newRow(name) << received << closed << complete << status << body << location;
+            newRow(name) << received << closed << complete << status << body << location;
         };
         row("closed page", head("") + "abc", true, true, 200, "abc");
         row("open page without length", head("") + "abc", false, false, 200, "abc");

@@ -25,6 +25,7 @@
 #include "proc_status.h"
 #include "process_usage.h"
 #include "profile_file.h"
+#include "row_name.h"
 #include "settings_bytes.h"
 
 namespace {
@@ -233,18 +234,18 @@ private slots:
 
         // What the bytes hold is test_profile_text's; here the file layer hands
         // a file's bytes, or none, to the format.
-        QTest::newRow("found") << true << QByteArray("[保存]\r\n数据=3000\r\n")
+        newRow("found") << true << QByteArray("[保存]\r\n数据=3000\r\n")
                                << QByteArray("保存") << QByteArray("数据") << QByteArray()
                                << QByteArray("3000");
-        QTest::newRow("missing file") << false << QByteArray() << QByteArray("保存")
+        newRow("missing file") << false << QByteArray() << QByteArray("保存")
                                       << QByteArray("数据") << QByteArray() << QByteArray();
-        QTest::newRow("missing file, default")
+        newRow("missing file, default")
             << false << QByteArray() << QByteArray("保存") << QByteArray("数据") << QByteArray("0")
             << QByteArray("0");
-        QTest::newRow("default cut likewise")
+        newRow("default cut likewise")
             << false << QByteArray() << QByteArray("s") << QByteArray("k")
             << QByteArray(10238, 'x') + "吃" << QByteArray(10238, 'x');
-        QTest::newRow("UTF-16 LE with BOM")
+        newRow("UTF-16 LE with BOM")
             << true << utf16(u"[保存]\r\n数据=3000元\r\n"_qs, false) << QByteArray("保存")
             << QByteArray("数据") << QByteArray() << QByteArray("3000元");
     }
@@ -267,14 +268,14 @@ private slots:
         QTest::addColumn<QByteArray>("section");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("plain") << QByteArray() << QByteArray("保存") << QByteArray("数据")
+        newRow("plain") << QByteArray() << QByteArray("保存") << QByteArray("数据")
                                << QByteArray("3000");
-        QTest::newRow("control bytes in front")
+        newRow("control bytes in front")
             << QByteArray(" \t\r\n\x01") << QByteArray("\x1F 保存") << QByteArray("\n数据")
             << QByteArray("3000");
-        QTest::newRow("empty section")
+        newRow("empty section")
             << QByteArray() << QByteArray() << QByteArray("数据") << QByteArray();
-        QTest::newRow("blank key")
+        newRow("blank key")
             << QByteArray() << QByteArray("保存") << QByteArray(" \t") << QByteArray();
     }
     void readArguments() {
@@ -297,11 +298,11 @@ private slots:
 
         // The bytes a write makes are test_profile_text's; here the file is
         // made, or its bytes replaced, in their encoding.
-        QTest::newRow("new file") << false << QByteArray() << QByteArray("吃饭：12")
+        newRow("new file") << false << QByteArray() << QByteArray("吃饭：12")
                                   << QByteArray("[金额消费记录]\r\n金额消费=吃饭：12\r\n");
-        QTest::newRow("empty file") << true << QByteArray() << QByteArray("1")
+        newRow("empty file") << true << QByteArray() << QByteArray("1")
                                     << QByteArray("[金额消费记录]\r\n金额消费=1\r\n");
-        QTest::newRow("UTF-8 file stays UTF-8")
+        newRow("UTF-8 file stays UTF-8")
             << true << kBom + u8(u8"[保存]\r\n数据=3000\r\n") << QByteArray("吃饭：12")
             << kBom + u8(u8"[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=吃饭：12\r\n");
     }
@@ -337,15 +338,15 @@ private slots:
     void staleTemporaryFiles_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("writer gone") << u"文本.ini.tmp{gone}-0"_qs << true;
-        QTest::newRow("writer gone, later attempt") << u"文本.ini.tmp{gone}-12"_qs << true;
-        QTest::newRow("writer running") << u"文本.ini.tmp{running}-0"_qs << false;
-        QTest::newRow("this process") << u"文本.ini.tmp{self}-0"_qs << false;
-        QTest::newRow("another file's") << u"文本.txt.tmp{gone}-0"_qs << false;
-        QTest::newRow("leading zero") << u"文本.ini.tmp0{gone}-0"_qs << false;
-        QTest::newRow("more after the attempt") << u"文本.ini.tmp{gone}-0.bak"_qs << false;
-        QTest::newRow("no attempt") << u"文本.ini.tmp{gone}"_qs << false;
-        QTest::newRow("no number") << u"文本.ini.tmp-0"_qs << false;
+        newRow("writer gone") << u"文本.ini.tmp{gone}-0"_qs << true;
+        newRow("writer gone, later attempt") << u"文本.ini.tmp{gone}-12"_qs << true;
+        newRow("writer running") << u"文本.ini.tmp{running}-0"_qs << false;
+        newRow("this process") << u"文本.ini.tmp{self}-0"_qs << false;
+        newRow("another file's") << u"文本.txt.tmp{gone}-0"_qs << false;
+        newRow("leading zero") << u"文本.ini.tmp0{gone}-0"_qs << false;
+        newRow("more after the attempt") << u"文本.ini.tmp{gone}-0.bak"_qs << false;
+        newRow("no attempt") << u"文本.ini.tmp{gone}"_qs << false;
+        newRow("no number") << u"文本.ini.tmp-0"_qs << false;
     }
     void staleTemporaryFiles() {
         QFETCH(QString, name);
@@ -393,19 +394,19 @@ private slots:
     void readsOnlyRegularFiles_data() {
         QTest::addColumn<Node>("node");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("FIFO") << Node::Fifo << QByteArray("d");
-        QTest::newRow("link to a FIFO") << Node::LinkToFifo << QByteArray("d");
-        QTest::newRow("link to /dev/zero") << Node::LinkToDevZero << QByteArray("d");
-        QTest::newRow("link to /dev/urandom") << Node::LinkToUrandom << QByteArray("d");
-        QTest::newRow("link to a device") << Node::LinkToDevice << QByteArray("d");
-        QTest::newRow("directory") << Node::Directory << QByteArray("d");
-        QTest::newRow("link to a directory") << Node::LinkToDirectory << QByteArray("d");
-        QTest::newRow("socket") << Node::Socket << QByteArray("d");
-        QTest::newRow("dangling link") << Node::DanglingLink << QByteArray("d");
-        QTest::newRow("link loop") << Node::LinkLoop << QByteArray("d");
-        QTest::newRow("a byte over 64 MiB") << Node::OverTheLimit << QByteArray("d");
-        QTest::newRow("64 MiB") << Node::AtTheLimit << QByteArray("3000");
-        QTest::newRow("link to a regular file") << Node::LinkToRegularFile << QByteArray("3000");
+        newRow("FIFO") << Node::Fifo << QByteArray("d");
+        newRow("link to a FIFO") << Node::LinkToFifo << QByteArray("d");
+        newRow("link to /dev/zero") << Node::LinkToDevZero << QByteArray("d");
+        newRow("link to /dev/urandom") << Node::LinkToUrandom << QByteArray("d");
+        newRow("link to a device") << Node::LinkToDevice << QByteArray("d");
+        newRow("directory") << Node::Directory << QByteArray("d");
+        newRow("link to a directory") << Node::LinkToDirectory << QByteArray("d");
+        newRow("socket") << Node::Socket << QByteArray("d");
+        newRow("dangling link") << Node::DanglingLink << QByteArray("d");
+        newRow("link loop") << Node::LinkLoop << QByteArray("d");
+        newRow("a byte over 64 MiB") << Node::OverTheLimit << QByteArray("d");
+        newRow("64 MiB") << Node::AtTheLimit << QByteArray("3000");
+        newRow("link to a regular file") << Node::LinkToRegularFile << QByteArray("3000");
     }
     void readsOnlyRegularFiles() {
         QFETCH(Node, node);
@@ -430,14 +431,14 @@ private slots:
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<double>("perByte");
-        QTest::newRow("60 MB of LF lines")
+        newRow("60 MB of LF lines")
             << QByteArray("\n") << qint64(60'000'000) << QByteArray("3000") << 2.0;
-        QTest::newRow("60 MB of CR LF lines")
+        newRow("60 MB of CR LF lines")
             << QByteArray("\r\n") << qint64(60'000'000) << QByteArray("3000") << 2.0;
         // Read as UTF-8 and brought to GB18030: the bytes and their text.
-        QTest::newRow("60 MB of UTF-8 lines")
+        newRow("60 MB of UTF-8 lines")
             << u8(u8"数\n") << qint64(60'000'000) << QByteArray("3000") << 3.0;
-        QTest::newRow("100 MB of LF lines, refused")
+        newRow("100 MB of LF lines, refused")
             << QByteArray("\n") << qint64(100'000'000) << QByteArray("d") << 0.01;
     }
     void readMemory() {
@@ -482,16 +483,16 @@ private slots:
     void writesOnlyRegularFiles_data() {
         QTest::addColumn<Node>("node");
         QTest::addColumn<int>("error");
-        QTest::newRow("FIFO") << Node::Fifo << kProfileNotRegularFile;
-        QTest::newRow("link to a FIFO") << Node::LinkToFifo << kProfileNotRegularFile;
-        QTest::newRow("link to a device") << Node::LinkToDevice << kProfileNotRegularFile;
-        QTest::newRow("link to /dev/zero") << Node::LinkToDevZero << kProfileNotRegularFile;
-        QTest::newRow("directory") << Node::Directory << EISDIR;
-        QTest::newRow("link to a directory") << Node::LinkToDirectory << EISDIR;
-        QTest::newRow("socket") << Node::Socket << kProfileNotRegularFile;
-        QTest::newRow("dangling link") << Node::DanglingLink << ENOENT;
-        QTest::newRow("link loop") << Node::LinkLoop << ELOOP;
-        QTest::newRow("a byte over 64 MiB") << Node::OverTheLimit << EFBIG;
+        newRow("FIFO") << Node::Fifo << kProfileNotRegularFile;
+        newRow("link to a FIFO") << Node::LinkToFifo << kProfileNotRegularFile;
+        newRow("link to a device") << Node::LinkToDevice << kProfileNotRegularFile;
+        newRow("link to /dev/zero") << Node::LinkToDevZero << kProfileNotRegularFile;
+        newRow("directory") << Node::Directory << EISDIR;
+        newRow("link to a directory") << Node::LinkToDirectory << EISDIR;
+        newRow("socket") << Node::Socket << kProfileNotRegularFile;
+        newRow("dangling link") << Node::DanglingLink << ENOENT;
+        newRow("link loop") << Node::LinkLoop << ELOOP;
+        newRow("a byte over 64 MiB") << Node::OverTheLimit << EFBIG;
     }
     void writesOnlyRegularFiles() {
         QFETCH(Node, node);
@@ -544,12 +545,12 @@ private slots:
         QTest::addColumn<bool>("throughLink");
         QTest::addColumn<bool>("anotherUser");
         QTest::addColumn<uint>("mode");
-        QTest::newRow("own file, 0640") << false << false << 0640u;
-        QTest::newRow("own file, 0604") << false << false << 0604u;
-        QTest::newRow("through a link, own file") << true << false << 0600u;
-        QTest::newRow("another user's file, as root") << false << true << 0640u;
-        QTest::newRow("through a link to another user's file, as root") << true << true << 0640u;
-        QTest::newRow("set-group-id bit, as root") << false << true << 02660u;
+        newRow("own file, 0640") << false << false << 0640u;
+        newRow("own file, 0604") << false << false << 0604u;
+        newRow("through a link, own file") << true << false << 0600u;
+        newRow("another user's file, as root") << false << true << 0640u;
+        newRow("through a link to another user's file, as root") << true << true << 0640u;
+        newRow("set-group-id bit, as root") << false << true << 02660u;
     }
     void keepsOwnerGroupAndMode() {
         QFETCH(bool, throughLink);
@@ -645,10 +646,10 @@ private slots:
     void failures_data() {
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<int>("error");
-        QTest::newRow("target is a directory") << Failure::TargetIsDirectory << EISDIR;
-        QTest::newRow("no write permission") << Failure::NoWritePermission << EACCES;
-        QTest::newRow("file size limit") << Failure::FileSizeLimit << EFBIG;
-        QTest::newRow("full file system") << Failure::FullFileSystem << ENOSPC;
+        newRow("target is a directory") << Failure::TargetIsDirectory << EISDIR;
+        newRow("no write permission") << Failure::NoWritePermission << EACCES;
+        newRow("file size limit") << Failure::FileSizeLimit << EFBIG;
+        newRow("full file system") << Failure::FullFileSystem << ENOSPC;
     }
     // The old file (or directory) is left byte for byte, and no temporary
     // file is left behind.

@@ -9,6 +9,7 @@
 
 #include "file_bytes.h"
 #include "profile_text.h"
+#include "row_name.h"
 #include "settings_bytes.h"
 
 namespace {
@@ -31,19 +32,19 @@ private slots:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<bool>("found");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("letter case and blanks") << QByteArray("[a]\r\nk = v\r\n") << QByteArray("A")
+        newRow("letter case and blanks") << QByteArray("[a]\r\nk = v\r\n") << QByteArray("A")
                                                 << QByteArray("K") << true << QByteArray("v");
-        QTest::newRow("quotes keep their blanks") << QByteArray("[a]\nk=' v '") << QByteArray("a")
+        newRow("quotes keep their blanks") << QByteArray("[a]\nk=' v '") << QByteArray("a")
                                                   << QByteArray("k") << true << QByteArray(" v ");
-        QTest::newRow("empty value")
+        newRow("empty value")
             << QByteArray("[a]\nk=") << QByteArray("a") << QByteArray("k") << true << QByteArray();
-        QTest::newRow("no section") << QByteArray("[b]\nk=1") << QByteArray("a") << QByteArray("k")
+        newRow("no section") << QByteArray("[b]\nk=1") << QByteArray("a") << QByteArray("k")
                                     << false << QByteArray();
-        QTest::newRow("no key") << QByteArray("[a]\nj=1") << QByteArray("a") << QByteArray("k")
+        newRow("no key") << QByteArray("[a]\nj=1") << QByteArray("a") << QByteArray("k")
                                 << false << QByteArray();
-        QTest::newRow("line without equals sign")
+        newRow("line without equals sign")
             << QByteArray("[a]\nk") << QByteArray("a") << QByteArray("k") << false << QByteArray();
-        QTest::newRow("empty text")
+        newRow("empty text")
             << QByteArray() << QByteArray("a") << QByteArray("k") << false << QByteArray();
     }
     void valueIn() {
@@ -67,123 +68,123 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
 
         const QByteArray total("[保存]\r\n数据=3000\r\n");
-        QTest::newRow("found") << total << QByteArray("保存") << QByteArray("数据") << QByteArray()
+        newRow("found") << total << QByteArray("保存") << QByteArray("数据") << QByteArray()
                                << QByteArray("3000");
-        QTest::newRow("empty file") << QByteArray() << QByteArray("保存") << QByteArray("数据")
+        newRow("empty file") << QByteArray() << QByteArray("保存") << QByteArray("数据")
                                     << QByteArray() << QByteArray();
-        QTest::newRow("missing section")
+        newRow("missing section")
             << QByteArray("[其他]\r\n数据=1\r\n") << QByteArray("保存") << QByteArray("数据")
             << QByteArray("d") << QByteArray("d");
-        QTest::newRow("missing key") << QByteArray("[保存]\r\n其他=1\r\n") << QByteArray("保存")
+        newRow("missing key") << QByteArray("[保存]\r\n其他=1\r\n") << QByteArray("保存")
                                      << QByteArray("数据") << QByteArray() << QByteArray();
-        QTest::newRow("key of the next section")
+        newRow("key of the next section")
             << QByteArray("[保存]\r\n[其他]\r\n数据=1\r\n") << QByteArray("保存")
             << QByteArray("数据") << QByteArray() << QByteArray();
-        QTest::newRow("key before any section")
+        newRow("key before any section")
             << QByteArray("数据=1\r\n[保存]\r\n") << QByteArray("保存") << QByteArray("数据")
             << QByteArray() << QByteArray();
-        QTest::newRow("letter case") << QByteArray("[SaVe]\r\nToTaL=7\r\n") << QByteArray("sAVE")
+        newRow("letter case") << QByteArray("[SaVe]\r\nToTaL=7\r\n") << QByteArray("sAVE")
                                      << QByteArray("total") << QByteArray() << QByteArray("7");
         // 癆 is B0 41 and 癮 is B0 61: their trail bytes spell "A" and "a".
-        QTest::newRow("trail bytes do not fold")
+        newRow("trail bytes do not fold")
             << QByteArray("[s]\r\n\xB0\x41=1\r\n") << QByteArray("s") << QByteArray("\xB0\x61")
             << QByteArray() << QByteArray();
-        QTest::newRow("blanks") << QByteArray(" \t[ 保存 ]\t\r\n  数据 \t=  3000元 \t\r\n")
+        newRow("blanks") << QByteArray(" \t[ 保存 ]\t\r\n  数据 \t=  3000元 \t\r\n")
                                 << QByteArray("保存") << QByteArray("数据") << QByteArray()
                                 << QByteArray("3000元");
-        QTest::newRow("double quotes") << QByteArray("[s]\r\nk = \" 30 \" \r\n") << QByteArray("s")
+        newRow("double quotes") << QByteArray("[s]\r\nk = \" 30 \" \r\n") << QByteArray("s")
                                        << QByteArray("k") << QByteArray() << QByteArray(" 30 ");
-        QTest::newRow("single quotes") << QByteArray("[s]\r\nk='吃'\r\n") << QByteArray("s")
+        newRow("single quotes") << QByteArray("[s]\r\nk='吃'\r\n") << QByteArray("s")
                                        << QByteArray("k") << QByteArray() << QByteArray("吃");
-        QTest::newRow("unmatched quotes") << QByteArray("[s]\r\nk=\"30'\r\n") << QByteArray("s")
+        newRow("unmatched quotes") << QByteArray("[s]\r\nk=\"30'\r\n") << QByteArray("s")
                                           << QByteArray("k") << QByteArray() << QByteArray("\"30'");
-        QTest::newRow("lone quote") << QByteArray("[s]\r\nk=\"\r\n") << QByteArray("s")
+        newRow("lone quote") << QByteArray("[s]\r\nk=\"\r\n") << QByteArray("s")
                                     << QByteArray("k") << QByteArray() << QByteArray("\"");
-        QTest::newRow("line without equals sign")
+        newRow("line without equals sign")
             << QByteArray("[保存]\r\n数据\r\n") << QByteArray("保存") << QByteArray("数据")
             << QByteArray("d") << QByteArray("d");
-        QTest::newRow("empty value is no default")
+        newRow("empty value is no default")
             << QByteArray("[保存]\r\n数据=\r\n") << QByteArray("保存") << QByteArray("数据")
             << QByteArray("d") << QByteArray();
-        QTest::newRow("comment") << QByteArray("[保存]\r\n;数据=1\r\n") << QByteArray("保存")
+        newRow("comment") << QByteArray("[保存]\r\n;数据=1\r\n") << QByteArray("保存")
                                  << QByteArray("数据") << QByteArray() << QByteArray();
-        QTest::newRow("equals sign in value")
+        newRow("equals sign in value")
             << QByteArray("[s]\r\nk=a=b\r\n") << QByteArray("s") << QByteArray("k") << QByteArray()
             << QByteArray("a=b");
-        QTest::newRow("first of two keys") << QByteArray("[s]\r\nk=1\r\nK=2\r\n") << QByteArray("s")
+        newRow("first of two keys") << QByteArray("[s]\r\nk=1\r\nK=2\r\n") << QByteArray("s")
                                            << QByteArray("k") << QByteArray() << QByteArray("1");
-        QTest::newRow("section given twice")
+        newRow("section given twice")
             << QByteArray("[s]\r\na=1\r\n[t]\r\n[s]\r\nk=2") << QByteArray("s") << QByteArray("k")
             << QByteArray() << QByteArray("2");
-        QTest::newRow("LF lines") << QByteArray("[保存]\n数据=3000\n其他=1\n") << QByteArray("保存")
+        newRow("LF lines") << QByteArray("[保存]\n数据=3000\n其他=1\n") << QByteArray("保存")
                                   << QByteArray("数据") << QByteArray() << QByteArray("3000");
-        QTest::newRow("CR lines") << QByteArray("[保存]\r数据=3000\r其他=1\r") << QByteArray("保存")
+        newRow("CR lines") << QByteArray("[保存]\r数据=3000\r其他=1\r") << QByteArray("保存")
                                   << QByteArray("数据") << QByteArray() << QByteArray("3000");
-        QTest::newRow("no line end at the end")
+        newRow("no line end at the end")
             << QByteArray("[保存]\r\n数据=3000") << QByteArray("保存") << QByteArray("数据")
             << QByteArray() << QByteArray("3000");
         // 乚 is 81 5D, 乕 is 81 5B, 乗 is 81 5C: "]", "[" and "\" as trail bytes.
-        QTest::newRow("trail byte ] in a section name")
+        newRow("trail byte ] in a section name")
             << QByteArray("[a\x81\x5D]\r\nk=1\r\n") << QByteArray("a\x81\x5D") << QByteArray("k")
             << QByteArray() << QByteArray("1");
-        QTest::newRow("trail byte [ in a key")
+        newRow("trail byte [ in a key")
             << QByteArray("[s]\r\n\x81\x5B=1\r\n") << QByteArray("s") << QByteArray("\x81\x5B")
             << QByteArray() << QByteArray("1");
-        QTest::newRow("trail byte \\ in a key and value")
+        newRow("trail byte \\ in a key and value")
             << QByteArray("[s]\r\n\x81\x5C=\x81\x5C\r\n") << QByteArray("s")
             << QByteArray("\x81\x5C") << QByteArray() << QByteArray("\x81\x5C");
         // 腯 is C4 5D: the name must not end at its trail byte.
-        QTest::newRow("trail byte ] before the real one")
+        newRow("trail byte ] before the real one")
             << QByteArray("[\xC4\x5D]\r\nk=1\r\n") << QByteArray("\xC4\x5D") << QByteArray("k")
             << QByteArray() << QByteArray("1");
-        QTest::newRow("value over the limit")
+        newRow("value over the limit")
             << QByteArray("[s]\r\nk=") + QByteArray(10300, 'x') << QByteArray("s")
             << QByteArray("k") << QByteArray() << QByteArray(10239, 'x');
-        QTest::newRow("value at the limit")
+        newRow("value at the limit")
             << QByteArray("[s]\r\nk=") + QByteArray(10239, 'x') + "\r\n"
             << QByteArray("s") << QByteArray("k") << QByteArray() << QByteArray(10239, 'x');
 
-        QTest::newRow("UTF-8") << u8(u8"[保存]\r\n数据=3000元\r\n") << QByteArray("保存")
+        newRow("UTF-8") << u8(u8"[保存]\r\n数据=3000元\r\n") << QByteArray("保存")
                                << QByteArray("数据") << QByteArray() << QByteArray("3000元");
-        QTest::newRow("UTF-8 with BOM")
+        newRow("UTF-8 with BOM")
             << kBom + u8(u8"[保存]\r\n数据=3000元\r\n") << QByteArray("保存") << QByteArray("数据")
             << QByteArray() << QByteArray("3000元");
-        QTest::newRow("code page 936 twin")
+        newRow("code page 936 twin")
             << QByteArray("[\xB1\xA3\xB4\xE6]\r\n\xCA\xFD\xBE\xDD=3000\xD4\xAA\r\n")
             << QByteArray("保存") << QByteArray("数据") << QByteArray() << QByteArray("3000元");
-        QTest::newRow("UTF-16 LE with BOM")
+        newRow("UTF-16 LE with BOM")
             << utf16(u"[保存]\r\n数据=3000元\r\n"_qs, false) << QByteArray("保存")
             << QByteArray("数据") << QByteArray() << QByteArray("3000元");
-        QTest::newRow("UTF-16 BE with BOM")
+        newRow("UTF-16 BE with BOM")
             << utf16(u"[保存]\r\n数据=3000元\r\n"_qs, true) << QByteArray("保存")
             << QByteArray("数据") << QByteArray() << QByteArray("3000元");
-        QTest::newRow("UTF-16 beyond code page 936")
+        newRow("UTF-16 beyond code page 936")
             << utf16(u"[s]\r\nk=\U00020000\r\n"_qs, false) << QByteArray("s") << QByteArray("k")
             << QByteArray() << QByteArray("\x95\x32\x82\x36");
         // A zero byte ends a C text, as it ends the platform call's buffer.
-        QTest::newRow("UTF-16 U+0000 in the value")
+        newRow("UTF-16 U+0000 in the value")
             << utf16(u"[s]\r\nk=30"_qs + QChar(0) + u"00\r\n"_qs, false) << QByteArray("s")
             << QByteArray("k") << QByteArray() << QByteArray("30");
-        QTest::newRow("zero byte in the value")
+        newRow("zero byte in the value")
             << QByteArray(
                    "[s]\r\nk=30\0"
                    "00\r\n",
                    13)
             << QByteArray("s") << QByteArray("k") << QByteArray() << QByteArray("30");
         // Cut within 10239 bytes at a character's end: 吃 would end at 10240.
-        QTest::newRow("cut before a double-byte character")
+        newRow("cut before a double-byte character")
             << QByteArray("[s]\r\nk=") + QByteArray(10238, 'x') + "吃饭" << QByteArray("s")
             << QByteArray("k") << QByteArray() << QByteArray(10238, 'x');
-        QTest::newRow("double-byte character at the limit")
+        newRow("double-byte character at the limit")
             << QByteArray("[s]\r\nk=") + QByteArray(10237, 'x') + "吃饭" << QByteArray("s")
             << QByteArray("k") << QByteArray() << QByteArray(10237, 'x') + "吃";
-        QTest::newRow("cut before a four-byte character")
+        newRow("cut before a four-byte character")
             << QByteArray("[s]\r\nk=") + QByteArray(10236, 'x') + "\x95\x32\x82\x36"
             << QByteArray("s") << QByteArray("k") << QByteArray() << QByteArray(10236, 'x');
-        QTest::newRow("BOM before ASCII")
+        newRow("BOM before ASCII")
             << kBom + "[save]\r\ntotal=5\r\n"
             << QByteArray("save") << QByteArray("total") << QByteArray() << QByteArray("5");
-        QTest::newRow("no bytes, default cut likewise")
+        newRow("no bytes, default cut likewise")
             << QByteArray() << QByteArray("s") << QByteArray("k") << QByteArray(10238, 'x') + "吃"
             << QByteArray(10238, 'x');
     }
@@ -203,20 +204,20 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("empty text")
+        newRow("empty text")
             << QByteArray() << QByteArray("v") << QByteArray("[a]\r\nk=v\r\n");
-        QTest::newRow("key replaced to the end") << QByteArray("[a]\r\nk=1\r\n[b]\r\n")
+        newRow("key replaced to the end") << QByteArray("[a]\r\nk=1\r\n[b]\r\n")
                                                  << QByteArray("3") << QByteArray("[a]\r\nk=3\r\n");
-        QTest::newRow("new section after an open line")
+        newRow("new section after an open line")
             << QByteArray("[b]\nj=1") << QByteArray() << QByteArray("[b]\nj=1\r\n[a]\r\nk=\r\n");
-        QTest::newRow("new key in the last section")
+        newRow("new key in the last section")
             << QByteArray("[a]\r\nj=1\r\n") << QByteArray("v")
             << QByteArray("[a]\r\nj=1\r\nk=v\r\n");
-        QTest::newRow("section moved to the end")
+        newRow("section moved to the end")
             << QByteArray("[a]\nj=1\n[b]\nx=2") << QByteArray("v")
             << QByteArray("[b]\nx=2\r\n[a]\nj=1\nk=v\r\n");
         // Unlike the bytes of a file, a text is taken as it is.
-        QTest::newRow("zero byte kept")
+        newRow("zero byte kept")
             << QByteArray() << QByteArray("v\0w", 3) << QByteArray("[a]\r\nk=v\0w\r\n", 12);
     }
     void textWith() {
@@ -232,63 +233,63 @@ private slots:
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("new file") << QByteArray() << QByteArray("吃饭：12")
+        newRow("new file") << QByteArray() << QByteArray("吃饭：12")
                                   << QByteArray("[金额消费记录]\r\n金额消费=吃饭：12\r\n");
-        QTest::newRow("empty file")
+        newRow("empty file")
             << QByteArray() << QByteArray("1") << QByteArray("[金额消费记录]\r\n金额消费=1\r\n");
-        QTest::newRow("empty value")
+        newRow("empty value")
             << QByteArray() << QByteArray() << QByteArray("[金额消费记录]\r\n金额消费=\r\n");
-        QTest::newRow("lines of the value")
+        newRow("lines of the value")
             << QByteArray() << QByteArray("吃饭：12\r\n购物：3\r\n\r\n余额")
             << QByteArray(
                    "[金额消费记录]\r\n金额消费=吃饭：12\r\n购物："
                    "3\r\n\r\n余额\r\n");
-        QTest::newRow("new section after an open last line")
+        newRow("new section after an open last line")
             << QByteArray("[保存]\r\n数据=3000") << QByteArray("v")
             << QByteArray("[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=v\r\n");
-        QTest::newRow("new section in an LF file")
+        newRow("new section in an LF file")
             << QByteArray("[a]\nb=1\n\n") << QByteArray("v")
             << QByteArray("[a]\nb=1\n\n[金额消费记录]\r\n金额消费=v\r\n");
-        QTest::newRow("new key in the last section")
+        newRow("new key in the last section")
             << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n") << QByteArray("v")
             << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n金额消费=v\r\n");
         // The key goes last, so its next value can run to the file's end;
         // its section moves there with it rather than coming twice.
-        QTest::newRow("new key where its section is not the last")
+        newRow("new key where its section is not the last")
             << QByteArray("[金额消费记录]\r\n其他=1\r\n\r\n[a]\r\nb=2\r\n") << QByteArray("v")
             << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n其他=1\r\n\r\n金额消费=v\r\n");
-        QTest::newRow("new key, its section twice and not last, no line end")
+        newRow("new key, its section twice and not last, no line end")
             << QByteArray("[金额消费记录]\nx=1\n[a]\nb=2\n[金额消费记录]\ny=3\n[c]\nd=4")
             << QByteArray("v")
             << QByteArray(
                    "[金额消费记录]\nx=1\n[a]\nb=2\n[c]\nd=4\r\n[金额消费记录]\ny=3\n金额消费="
                    "v\r\n");
-        QTest::newRow("one-line value replaced")
+        newRow("one-line value replaced")
             << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=旧\r\n") << QByteArray("新")
             << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=新\r\n");
-        QTest::newRow("multi-line value replaced")
+        newRow("multi-line value replaced")
             << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=旧1\r\n旧2\r\n\r\n旧3\r\n")
             << QByteArray("新1\r\n新2")
             << QByteArray("[a]\r\nb=2\r\n[金额消费记录]\r\n金额消费=新1\r\n新2\r\n");
         // The rule of docs/behaviour.md: from the key line to the file's end
         // is the earlier value, whatever its lines look like.
-        QTest::newRow("earlier value with a section line")
+        newRow("earlier value with a section line")
             << QByteArray("[金额消费记录]\r\n金额消费=一\r\n[备注]\r\n旧尾巴\r\n")
             << QByteArray("第二") << QByteArray("[金额消费记录]\r\n金额消费=第二\r\n");
-        QTest::newRow("earlier value with its own section and key lines")
+        newRow("earlier value with its own section and key lines")
             << QByteArray(
                    "[金额消费记录]\r\n金额消费=一\r\n[金额消费记录]\r\n金额消费=二\r\n[a]\r\nb=1")
             << QByteArray("第二") << QByteArray("[金额消费记录]\r\n金额消费=第二\r\n");
-        QTest::newRow("lines after the record are part of it")
+        newRow("lines after the record are part of it")
             << QByteArray("[金额消费记录]\r\n金额消费=旧\r\n[a]\r\nb=2\r\n") << QByteArray("新")
             << QByteArray("[金额消费记录]\r\n金额消费=新\r\n");
-        QTest::newRow("multi-line value at the end replaced")
+        newRow("multi-line value at the end replaced")
             << QByteArray("[金额消费记录]\r\n金额消费=旧1\r\n旧2\r\n旧3") << QByteArray("新")
             << QByteArray("[金额消费记录]\r\n金额消费=新\r\n");
-        QTest::newRow("names in another case and blanks")
+        newRow("names in another case and blanks")
             << QByteArray("[ 金额消费记录 ]\r\n  金额消费 = 旧\r\n") << QByteArray("新")
             << QByteArray("[ 金额消费记录 ]\r\n金额消费=新\r\n");
-        QTest::newRow("other lines kept byte for byte")
+        newRow("other lines kept byte for byte")
             << QByteArray(
                    ";note\n  x = 1 \n[a]\rb = "
                    "\"2\"\r\n\t\r\n[c]\n乚\x81\x5D\n[金额消费记录]\n其他=1\n金额消费=旧\r\n")
@@ -297,10 +298,10 @@ private slots:
                    ";note\n  x = 1 \n[a]\rb = "
                    "\"2\"\r\n\t\r\n[c]\n乚\x81\x5D\n[金额消费记录]\n其他=1\n金额消费=新\r\n");
         // A C text ends at its zero byte; the file never holds one.
-        QTest::newRow("zero byte ends the value")
+        newRow("zero byte ends the value")
             << QByteArray() << QByteArray("吃饭\0后面", 9)
             << QByteArray("[金额消费记录]\r\n金额消费=吃饭\r\n");
-        QTest::newRow("UTF-8 file stays UTF-8")
+        newRow("UTF-8 file stays UTF-8")
             << kBom + u8(u8"[保存]\r\n数据=3000\r\n") << QByteArray("吃饭：12")
             << kBom + u8(u8"[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=吃饭：12\r\n");
     }
@@ -314,8 +315,8 @@ private slots:
     // UTF-16 files stay UTF-16 of their byte order, byte-order mark kept.
     void bytesWithUtf16_data() {
         QTest::addColumn<bool>("bigEndian");
-        QTest::newRow("little-endian") << false;
-        QTest::newRow("big-endian") << true;
+        newRow("little-endian") << false;
+        newRow("big-endian") << true;
     }
     void bytesWithUtf16() {
         QFETCH(bool, bigEndian);
@@ -350,14 +351,14 @@ private slots:
     // first save of the second value would: one record.
     void savingTwiceLeavesOneRecord_data() {
         QTest::addColumn<QByteArray>("earlier");
-        QTest::newRow("a note in brackets") << QByteArray("吃饭：12\r\n[备注]\r\n旧尾巴");
-        QTest::newRow("the record's own section and key")
+        newRow("a note in brackets") << QByteArray("吃饭：12\r\n[备注]\r\n旧尾巴");
+        newRow("the record's own section and key")
             << QByteArray("[金额消费记录]\r\n金额消费=假的\r\n");
-        QTest::newRow("another file's section") << QByteArray("[保存]\r\n数据=5");
-        QTest::newRow("blank and bracket lines")
+        newRow("another file's section") << QByteArray("[保存]\r\n数据=5");
+        newRow("blank and bracket lines")
             << QByteArray("\r\n\r\n  [\r\n]\r\n[]\r\n;[x]\r\n=\r\n");
-        QTest::newRow("lone CR and LF") << QByteArray("a\rb\nc\r\n\r[备注]\r");
-        QTest::newRow("empty") << QByteArray();
+        newRow("lone CR and LF") << QByteArray("a\rb\nc\r\n\r[备注]\r");
+        newRow("empty") << QByteArray();
     }
     void savingTwiceLeavesOneRecord() {
         QFETCH(QByteArray, earlier);

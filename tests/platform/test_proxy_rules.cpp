@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "proxy_rules.h"
+#include "row_name.h"
 
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(ProxyAddress)
@@ -41,7 +42,7 @@ private slots:
         QTest::addColumn<std::string>("text");
         QTest::addColumn<ProxyAddress>("proxy");
         auto row = [](const char* text, ProxyAddress proxy) {
-            QTest::newRow(text) << std::string(text) << proxy;
+            newRow(text) << std::string(text) << proxy;
         };
         row("127.0.0.1:3128", http("127.0.0.1", 3128));
         row("proxy.lan:3128", http("proxy.lan", 3128));
@@ -88,7 +89,7 @@ private slots:
         QTest::addColumn<bool>("matches");
         auto row = [](const char* name, const char* noProxy, const char* host, int port,
                       bool matches) {
-            QTest::newRow(name) << std::string(noProxy) << std::string(host) << port << matches;
+            newRow(name) << std::string(noProxy) << std::string(host) << port << matches;
         };
         row("star", "*", "timepage.lan", 80, true);
         row("star among others", "a.test, *", "timepage.lan", 80, true);
@@ -147,7 +148,7 @@ private slots:
         const std::string page = "timepage.lan";
         auto row = [&](const char* name, Environment environment, bool named, ProxyAddress proxy,
                        const std::string& host) {
-            QTest::newRow(name) << environment << host << named << proxy;
+            newRow(name) << environment << host << named << proxy;
         };
         const ProxyAddress proxy = http("proxy.lan", 3128);
         row("nothing", {}, false, kDirect, page);
@@ -198,7 +199,7 @@ private slots:
         QTest::addColumn<std::vector<std::string>>("answers");
         QTest::addColumn<ProxyAddress>("proxy");
         auto row = [](const char* name, std::vector<std::string> answers, ProxyAddress proxy) {
-            QTest::newRow(name) << answers << proxy;
+            newRow(name) << answers << proxy;
         };
         row("direct", {"direct://"}, kDirect);
         row("http", {"http://proxy.lan:3128", "direct://"}, http("proxy.lan", 3128));

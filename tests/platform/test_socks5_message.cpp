@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "row_name.h"
 #include "socks5_message.h"
 
 Q_DECLARE_METATYPE(std::string)
@@ -30,22 +31,22 @@ private slots:
     void connectRequest_data() {
         QTest::addColumn<std::string>("request");
         QTest::addColumn<std::string>("expected");
-        QTest::newRow("by name") << socks5ConnectByName("a.test", 80)
+        newRow("by name") << socks5ConnectByName("a.test", 80)
                                  << bytes({5, 1, 0, 3, 6}) + "a.test" + bytes({0, 80});
-        QTest::newRow("high port")
+        newRow("high port")
             << socks5ConnectByName("h", 65535) << bytes({5, 1, 0, 3, 1, 'h', 255, 255});
-        QTest::newRow("longest name")
+        newRow("longest name")
             << socks5ConnectByName(std::string(255, 'n'), 8080)
             << bytes({5, 1, 0, 3, 255}) + std::string(255, 'n') + bytes({0x1F, 0x90});
-        QTest::newRow("name too long")
+        newRow("name too long")
             << socks5ConnectByName(std::string(256, 'n'), 80) << std::string();
-        QTest::newRow("empty name") << socks5ConnectByName("", 80) << std::string();
-        QTest::newRow("IPv4") << socks5ConnectByAddress(bytes({127, 0, 0, 1}), 80)
+        newRow("empty name") << socks5ConnectByName("", 80) << std::string();
+        newRow("IPv4") << socks5ConnectByAddress(bytes({127, 0, 0, 1}), 80)
                               << bytes({5, 1, 0, 1, 127, 0, 0, 1, 0, 80});
-        QTest::newRow("IPv6") << socks5ConnectByAddress(std::string(15, '\0') + "\x01", 443)
+        newRow("IPv6") << socks5ConnectByAddress(std::string(15, '\0') + "\x01", 443)
                               << bytes({5, 1, 0, 4}) + std::string(15, '\0') + "\x01" +
                                      bytes({1, 0xBB});
-        QTest::newRow("five address bytes") << socks5ConnectByAddress("12345", 80) << std::string();
+        newRow("five address bytes") << socks5ConnectByAddress("12345", 80) << std::string();
     }
     void connectRequest() {
         QFETCH(std::string, request);
@@ -60,7 +61,7 @@ private slots:
         QTest::addColumn<int>("length");
         auto row = [](const char* name, bool toGreeting, std::string received, State state,
                       int length = 0) {
-            QTest::newRow(name) << toGreeting << received << state << length;
+            newRow(name) << toGreeting << received << state << length;
         };
         row("choice: none yet", true, "", State::Incomplete);
         row("choice: one byte", true, bytes({5}), State::Incomplete);

@@ -2,6 +2,7 @@
 // file saved by a Linux editor from one saved in code page 936.
 #include <QtTest>
 
+#include "row_name.h"
 #include "text_encoding.h"
 
 class TestTextEncoding : public QObject {
@@ -10,12 +11,12 @@ private slots:
     void conversions_data() {
         QTest::addColumn<QByteArray>("utf8");
         QTest::addColumn<QByteArray>("gb18030");
-        QTest::newRow("ascii") << QByteArray("abc 123") << QByteArray("abc 123");
-        QTest::newRow("empty") << QByteArray() << QByteArray();
-        QTest::newRow("吃饭：") << QByteArray("\xE5\x90\x83\xE9\xA5\xAD\xEF\xBC\x9A")
+        newRow("ascii") << QByteArray("abc 123") << QByteArray("abc 123");
+        newRow("empty") << QByteArray() << QByteArray();
+        newRow("吃饭：") << QByteArray("\xE5\x90\x83\xE9\xA5\xAD\xEF\xBC\x9A")
                                 << QByteArray("\xB3\xD4\xB7\xB9\xA3\xBA");
         // 𠀀 lies outside code page 936; GB18030 keeps it as four bytes.
-        QTest::newRow("four-byte")
+        newRow("four-byte")
             << QByteArray("\xF0\xA0\x80\x80") << QByteArray("\x95\x32\x82\x36");
     }
     void conversions() {
@@ -35,11 +36,11 @@ private slots:
     void utf16_data() {
         QTest::addColumn<QByteArray>("little");
         QTest::addColumn<QByteArray>("gb18030");
-        QTest::newRow("ascii") << QByteArray("a\0b\0", 4) << QByteArray("ab");
-        QTest::newRow("吃饭") << QByteArray("\x03\x54\x6D\x99", 4)
+        newRow("ascii") << QByteArray("a\0b\0", 4) << QByteArray("ab");
+        newRow("吃饭") << QByteArray("\x03\x54\x6D\x99", 4)
                               << QByteArray("\xB3\xD4\xB7\xB9");
         // 𠀀 is a surrogate pair in UTF-16 and four bytes in GB18030.
-        QTest::newRow("surrogate pair")
+        newRow("surrogate pair")
             << QByteArray("\x40\xD8\x00\xDC", 4) << QByteArray("\x95\x32\x82\x36");
     }
     void utf16() {
@@ -79,24 +80,24 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("limit");
         QTest::addColumn<int>("length");
-        QTest::newRow("ascii") << QByteArray("abc") << 2 << 2;
-        QTest::newRow("shorter than the limit") << QByteArray("abc") << 10 << 3;
-        QTest::newRow("before a double-byte character") << QByteArray("a\xB3\xD4") << 2 << 1;
-        QTest::newRow("after a double-byte character") << QByteArray(
+        newRow("ascii") << QByteArray("abc") << 2 << 2;
+        newRow("shorter than the limit") << QByteArray("abc") << 10 << 3;
+        newRow("before a double-byte character") << QByteArray("a\xB3\xD4") << 2 << 1;
+        newRow("after a double-byte character") << QByteArray(
                                                               "a\xB3\xD4"
                                                               "b")
                                                        << 3 << 3;
-        QTest::newRow("inside a four-byte character") << QByteArray("a\x95\x32\x82\x36") << 4 << 1;
-        QTest::newRow("after a four-byte character") << QByteArray(
+        newRow("inside a four-byte character") << QByteArray("a\x95\x32\x82\x36") << 4 << 1;
+        newRow("after a four-byte character") << QByteArray(
                                                             "a\x95\x32\x82\x36"
                                                             "b")
                                                      << 5 << 5;
         // 癆 is B0 41: a trail byte that spells "A" stays with its lead.
-        QTest::newRow("trail byte in the ASCII range") << QByteArray("\xB0\x41\xB0\x41") << 3 << 2;
-        QTest::newRow("lead and digit without the rest") << QByteArray("\x81\x30\x81") << 2 << 2;
-        QTest::newRow("0x80 and 0xFF alone") << QByteArray("\x80\xFF") << 1 << 1;
-        QTest::newRow("cut off by the text's end") << QByteArray("a\xB3") << 5 << 2;
-        QTest::newRow("limit 0") << QByteArray("a") << 0 << 0;
+        newRow("trail byte in the ASCII range") << QByteArray("\xB0\x41\xB0\x41") << 3 << 2;
+        newRow("lead and digit without the rest") << QByteArray("\x81\x30\x81") << 2 << 2;
+        newRow("0x80 and 0xFF alone") << QByteArray("\x80\xFF") << 1 << 1;
+        newRow("cut off by the text's end") << QByteArray("a\xB3") << 5 << 2;
+        newRow("limit 0") << QByteArray("a") << 0 << 0;
     }
     void wholeCharactersWithin() {
         QFETCH(QByteArray, text);
@@ -109,12 +110,12 @@ private slots:
     void validUtf8_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("ascii") << QByteArray("[a]\r\nb=1") << true;
-        QTest::newRow("chinese") << QByteArray("\xE6\x95\xB0\xE6\x8D\xAE") << true;
-        QTest::newRow("gbk 数据") << QByteArray("\xCA\xFD\xBE\xDD") << false;
-        QTest::newRow("cut off") << QByteArray("\xE6\x95") << false;
-        QTest::newRow("overlong") << QByteArray("\xC0\xAF") << false;
-        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+        newRow("ascii") << QByteArray("[a]\r\nb=1") << true;
+        newRow("chinese") << QByteArray("\xE6\x95\xB0\xE6\x8D\xAE") << true;
+        newRow("gbk 数据") << QByteArray("\xCA\xFD\xBE\xDD") << false;
+        newRow("cut off") << QByteArray("\xE6\x95") << false;
+        newRow("overlong") << QByteArray("\xC0\xAF") << false;
+        newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
     }
     void validUtf8() {
         QFETCH(QByteArray, bytes);
