@@ -19,8 +19,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTime>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -90,9 +90,8 @@ void measureBare(int seconds) {
     auto* label = new QLabel(&window);
     label->setGeometry(24, 365, 240, 24);
     QTimer clock;
-    QObject::connect(&clock, &QTimer::timeout, [label] {
-        label->setText(QTime::currentTime().toString(u"HH:mm:ss"_qs));
-    });
+    QObject::connect(&clock, &QTimer::timeout,
+                     [label] { label->setText(QTime::currentTime().toString(u"HH:mm:ss"_qs)); });
     clock.start(clockPeriod());
     window.show();
     runFor(kWarmUpMs);

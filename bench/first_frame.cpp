@@ -199,8 +199,9 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[at], "--limit-seconds") == 0 && at + 1 < argc)
             limitSeconds = std::atoi(argv[++at]);
         else
-            fail("usage: first_frame [--hold-ms N] [--idle-seconds S] [--limit-seconds L] -- "
-                 "program [args...]");
+            fail(
+                "usage: first_frame [--hold-ms N] [--idle-seconds S] [--limit-seconds L] -- "
+                "program [args...]");
     }
     if (at + 1 >= argc) fail("no program given");
     char** program = argv + at + 1;

@@ -72,4 +72,3 @@ private:
 // resources' Xft.dpi), which enlarges it with the window.
 inline constexpr int kInterfaceFontPixels = 11;
 QFont interfaceFont();
-

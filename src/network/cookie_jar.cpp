@@ -66,7 +66,8 @@ std::string defaultPath(std::string_view path) {
 
 bool isAddress(std::string_view host) {
     return host.find(':') != std::string_view::npos ||
-           std::all_of(host.begin(), host.end(), [](char c) { return isAsciiDigit(c) || c == '.'; });
+           std::all_of(host.begin(), host.end(),
+                       [](char c) { return isAsciiDigit(c) || c == '.'; });
 }
 
 bool domainMatches(std::string_view host, std::string_view domain) {

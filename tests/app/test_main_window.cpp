@@ -257,21 +257,19 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<QString>("shown");
-        newRow("notebook lines")
-            << Control::编辑框2 << u"编辑框2"_qs << QByteArray("吃饭：120\r\n\r\n消费")
-            << u"吃饭：120\n\n消费"_qs;
+        newRow("notebook lines") << Control::编辑框2 << u"编辑框2"_qs
+                                 << QByteArray("吃饭：120\r\n\r\n消费") << u"吃饭：120\n\n消费"_qs;
         newRow("no IntegerValue step on write")
             << Control::编辑框3 << u"编辑框3"_qs << QByteArray("33.33333333333")
             << u"33.33333333333"_qs;
         newRow("no filter on write")
             << Control::编辑框4 << u"编辑框4"_qs << QByteArray("3000元") << u"3000元"_qs;
         newRow("label") << Control::标签12 << u"标签12"_qs
-                               << QByteArray("当前北京时间为：2015年4月6日")
-                               << u"当前北京时间为：2015年4月6日"_qs;
+                        << QByteArray("当前北京时间为：2015年4月6日")
+                        << u"当前北京时间为：2015年4月6日"_qs;
         newRow("total") << Control::透明标签1 << u"透明标签1"_qs << QByteArray("3000")
-                               << u"3000"_qs;
-        newRow("empty total")
-            << Control::透明标签1 << u"透明标签1"_qs << QByteArray() << QString();
+                        << u"3000"_qs;
+        newRow("empty total") << Control::透明标签1 << u"透明标签1"_qs << QByteArray() << QString();
         newRow("outside code page 936")
             << Control::编辑框2 << u"编辑框2"_qs << QByteArray("\x95\x32\x82\x36")
             << QString::fromUcs4(U"\U00020000");

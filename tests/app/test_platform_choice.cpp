@@ -15,50 +15,50 @@ private slots:
         QTest::addColumn<QString>("sessionType");
         QTest::addColumn<QString>("chosen");  // empty: Qt's own choice
         newRow("GNOME on Wayland, XWayland") << ""
-                                                    << "wayland-0"
-                                                    << ":0"
-                                                    << "wayland"
-                                                    << "xcb;wayland";
+                                             << "wayland-0"
+                                             << ":0"
+                                             << "wayland"
+                                             << "xcb;wayland";
         newRow("Wayland without XWayland") << ""
-                                                  << "wayland-0"
-                                                  << ""
-                                                  << "wayland"
-                                                  << "wayland";
+                                           << "wayland-0"
+                                           << ""
+                                           << "wayland"
+                                           << "wayland";
         newRow("WAYLAND_DISPLAY alone") << ""
-                                               << "wl-test"
-                                               << ""
-                                               << ""
-                                               << "wayland";
+                                        << "wl-test"
+                                        << ""
+                                        << ""
+                                        << "wayland";
         newRow("session type alone, XWayland") << ""
-                                                      << ""
-                                                      << ":1"
-                                                      << "wayland"
-                                                      << "xcb;wayland";
-        newRow("X11 session") << ""
-                                     << ""
-                                     << ":0"
-                                     << "x11"
-                                     << "";
-        newRow("nothing at all") << ""
-                                        << ""
-                                        << ""
-                                        << ""
-                                        << "";
-        newRow("the person's wayland wins") << "wayland"
-                                                   << "wayland-0"
-                                                   << ":0"
-                                                   << "wayland"
-                                                   << "";
-        newRow("the person's xcb wins") << "xcb"
-                                               << "wayland-0"
                                                << ""
+                                               << ":1"
                                                << "wayland"
-                                               << "";
-        newRow("offscreen wins") << "offscreen"
+                                               << "xcb;wayland";
+        newRow("X11 session") << ""
+                              << ""
+                              << ":0"
+                              << "x11"
+                              << "";
+        newRow("nothing at all") << ""
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "";
+        newRow("the person's wayland wins") << "wayland"
+                                            << "wayland-0"
+                                            << ":0"
+                                            << "wayland"
+                                            << "";
+        newRow("the person's xcb wins") << "xcb"
                                         << "wayland-0"
-                                        << ":0"
                                         << ""
+                                        << "wayland"
                                         << "";
+        newRow("offscreen wins") << "offscreen"
+                                 << "wayland-0"
+                                 << ":0"
+                                 << ""
+                                 << "";
     }
     void choice() {
         QFETCH(QString, qtQpaPlatform);

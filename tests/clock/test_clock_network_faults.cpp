@@ -108,7 +108,8 @@ private:
     void tick() {
         const double now = m_time.ownMs();
         m_longestGapMs = std::max(m_longestGapMs, now - std::exchange(m_last, now));
-        const QByteArray caption = QByteArray::fromStdString(m_window->ReadControlText(Control::标签12));
+        const QByteArray caption =
+            QByteArray::fromStdString(m_window->ReadControlText(Control::标签12));
         const std::time_t t = std::time(nullptr);
         const bool local = showsLocalTime(caption, t - 1, t);
         if (local && caption != m_lastLocal) {
@@ -122,8 +123,8 @@ private:
 
     void postKey() {
         m_keyPosted = m_time.ownMs();
-        QCoreApplication::postEvent(m_amount,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, u"3"_qs));
+        QCoreApplication::postEvent(
+            m_amount, new QKeyEvent(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, u"3"_qs));
     }
 
     void click() {
@@ -141,9 +142,8 @@ private:
         const long grown = residentKiB() - m_residentEarly;
         say(QByteArray("report") + " gap=" + QByteArray::number(m_longestGapMs, 'f', 0) +
             " key=" + QByteArray::number(m_longestKeyWaitMs, 'f', 0) +
-            " click=" + QByteArray::number(m_clickWaitMs, 'f', 0) +
-            " keys=" + QByteArray::number(m_keysArrived) +
-            " local=" + QByteArray::number(m_localCaptions) +
+            " click=" + QByteArray::number(m_clickWaitMs, 'f', 0) + " keys=" +
+            QByteArray::number(m_keysArrived) + " local=" + QByteArray::number(m_localCaptions) +
             " grown=" + QByteArray::number(qlonglong(grown)) +
             " total=" + QByteArray::fromStdString(m_window->ReadControlText(Control::透明标签1)) +
             " page=" + QByteArray::number(m_caption == kFixtureCaption) +
@@ -294,43 +294,43 @@ private slots:
         QTest::addColumn<QString>("asked");
         const int period = int(clockPeriod().count());
 
-        newRow("name server never answers")
-            << u"time.silent.test"_qs << QString() << period << 4000 << false << false << u"time.silent.test"_qs;
-        newRow("name server answers after 5 s")
-            << u"time.late.test:%"_qs << QString() << period << 8000 << true << true << u"time.late.test"_qs;
-        newRow("SERVFAIL")
-            << u"time.servfail.test"_qs << QString() << period << 4000 << false << false << u"time.servfail.test"_qs;
-        newRow("NXDOMAIN")
-            << u"time.nxdomain.test"_qs << QString() << period << 4000 << false << false << u"time.nxdomain.test"_qs;
+        newRow("name server never answers") << u"time.silent.test"_qs << QString() << period << 4000
+                                            << false << false << u"time.silent.test"_qs;
+        newRow("name server answers after 5 s") << u"time.late.test:%"_qs << QString() << period
+                                                << 8000 << true << true << u"time.late.test"_qs;
+        newRow("SERVFAIL") << u"time.servfail.test"_qs << QString() << period << 4000 << false
+                           << false << u"time.servfail.test"_qs;
+        newRow("NXDOMAIN") << u"time.nxdomain.test"_qs << QString() << period << 4000 << false
+                           << false << u"time.nxdomain.test"_qs;
         newRow("proxy name never resolves")
             << u"time.page.test:%"_qs << u"http://proxy.silent.test:3128"_qs << period << 4000
             << false << false << u"proxy.silent.test"_qs;
-        newRow("silent proxy") << u"time.page.test:%"_qs << u"http://127.0.0.1:%s"_qs
-                                      << period << 4000 << false << false << QString();
+        newRow("silent proxy") << u"time.page.test:%"_qs << u"http://127.0.0.1:%s"_qs << period
+                               << 4000 << false << false << QString();
         // libproxy's own form in http_proxy: it fetches the PAC file, which
         // never arrives, so the question for the proxy never returns.
         newRow("proxy configuration never arrives")
             << u"time.page.test:%"_qs << u"pac+http://127.0.0.1:%s/proxy.pac"_qs << period << 4000
             << false << false << QString();
         newRow("redirect to a name that never resolves")
-            << u"127.0.0.1:%/redirect"_qs << QString() << period << 4000 << false << false << u"gone.silent.test"_qs;
+            << u"127.0.0.1:%/redirect"_qs << QString() << period << 4000 << false << false
+            << u"gone.silent.test"_qs;
         // The first address drops every packet: the next family's is tried
         // a quarter of a second later, and the page's time shows.
-        newRow("silent IPv6, working IPv4") << u"time.dual.test:%"_qs << QString() << period
-                                                   << 4000 << true << true << u"time.dual.test"_qs;
+        newRow("silent IPv6, working IPv4") << u"time.dual.test:%"_qs << QString() << period << 4000
+                                            << true << true << u"time.dual.test"_qs;
         newRow("proxy with silent IPv6, working IPv4")
             << u"time.nowhere.test"_qs << u"http://proxy.dual.test:%p"_qs << period << 4000 << true
             << true << u"proxy.dual.test"_qs;
-        newRow("every address silent")
-            << u"time.blackhole.test:%"_qs << QString() << period << 4000 << false << false
-            << u"time.blackhole.test"_qs;
+        newRow("every address silent") << u"time.blackhole.test:%"_qs << QString() << period << 4000
+                                       << false << false << u"time.blackhole.test"_qs;
         // Cookies of 60 000 bytes, one an answer, through six host names.
-        newRow("cookie chain") << u"time.page.test:%/chain"_qs << QString() << 500 << 12000
-                                      << true << true << u"h5.chain.test"_qs;
+        newRow("cookie chain") << u"time.page.test:%/chain"_qs << QString() << 500 << 12000 << true
+                               << true << u"h5.chain.test"_qs;
         // Minutes of a page that sets ten new cookies a second, twenty times
         // as fast.
-        newRow("cookie flood")
-            << u"time.page.test:%/flood"_qs << QString() << 50 << 12000 << true << true << u"time.page.test"_qs;
+        newRow("cookie flood") << u"time.page.test:%/flood"_qs << QString() << 50 << 12000 << true
+                               << true << u"time.page.test"_qs;
     }
 
     void windowStaysLive() {

@@ -96,16 +96,14 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QByteArray>("caption");
         newRow("page") << QByteArray::fromStdString(kApril6) << kApril6Caption;
-        newRow("capitals") << QByteArray("WINDOW.BAIDU_TIME(1428301499000)")
-                                  << kApril6Caption;
-        newRow("page says 0")
-            << QByteArray("window.baidu_time(0)") << kCaptionPrefix + "1970年1月1日8时";
+        newRow("capitals") << QByteArray("WINDOW.BAIDU_TIME(1428301499000)") << kApril6Caption;
+        newRow("page says 0") << QByteArray("window.baidu_time(0)")
+                              << kCaptionPrefix + "1970年1月1日8时";
         newRow("nothing arrived") << QByteArray() << kLocalTime;
         newRow("no marker") << QByteArray("<html></html>") << kLocalTime;
         newRow("empty timestamp") << QByteArray("window.baidu_time()") << kLocalTime;
         newRow("blank timestamp") << QByteArray("window.baidu_time( )") << kLocalTime;
-        newRow("ideographic space")
-            << QByteArray("window.baidu_time(\xA1\xA1)") << kLocalTime;
+        newRow("ideographic space") << QByteArray("window.baidu_time(\xA1\xA1)") << kLocalTime;
         newRow("not a number") << QByteArray("window.baidu_time(abc)") << kLocalTime;
         newRow("script in it") << QByteArray("window.baidu_time(0'+'1)") << kLocalTime;
         newRow("beyond time values") << QByteArray("window.baidu_time(1e16)") << kLocalTime;

@@ -35,11 +35,11 @@ constexpr std::size_t kNearlyTheCap = kHttpBodyCap - 64;
 
 // A window that waited on the network would be away for a whole fetch: its
 // time limit is 100 ms short of the clock's period, and a page that never
-// ends or answers a byte a second runs into it. A machine that is merely slow or loaded keeps the loop away
-// for tens of milliseconds, on these virtual machines sometimes near 100. The
-// limit sits between the two, so only a real wait breaks it; the exact gaps
-// are measured by `make bench`. Unoptimised and sanitised builds do the
-// window's own work (a megabyte of digits) many times slower.
+// ends or answers a byte a second runs into it. A machine that is merely slow or loaded keeps the
+// loop away for tens of milliseconds, on these virtual machines sometimes near 100. The limit sits
+// between the two, so only a real wait breaks it; the exact gaps are measured by `make bench`.
+// Unoptimised and sanitised builds do the window's own work (a megabyte of digits) many times
+// slower.
 #if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
 constexpr double kLongestStallMs = 300;
 #else
@@ -175,9 +175,8 @@ private slots:
         const std::string ok = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n";
 
         newRow("silent") << Response::silent() << kLocalTime << kLong << 1;
-        newRow("one byte a second")
-            << Response::slow(Response::page(kMarkedPage).bytes, 1, 1000) << kLocalTime << kLong
-            << 1;
+        newRow("one byte a second") << Response::slow(Response::page(kMarkedPage).bytes, 1, 1000)
+                                    << kLocalTime << kLong << 1;
         // The body is cut at the client's cap; what came before counts.
         newRow("endless body behind the marker")
             << Response::endless(ok + "\r\n" + kMarkedPage) << kFixtureCaption << kLong << 1;
@@ -191,8 +190,8 @@ private slots:
             << Response::resetAfter(ok + "Content-Length: 4096\r\n\r\nwindow.baidu_time(14283")
             << kLocalTime << kShort << 1;
         // The client gives up after five redirections.
-        newRow("redirect loop")
-            << Response::redirect("/special/time/") << kLocalTime << kShort << 6;
+        newRow("redirect loop") << Response::redirect("/special/time/") << kLocalTime << kShort
+                                << 6;
         // The file holds a readable page of its own (1 January 1970) that must
         // never be read.
         newRow("redirect to a file")

@@ -28,40 +28,35 @@ private slots:
         QTest::addColumn<bool>("caseSensitive");
         QTest::addColumn<QByteArray>("result");
         newRow("first right marker") << QByteArray("f(12)34)") << QByteArray("f(")
-                                            << QByteArray(")") << 0 << false << QByteArray("12");
-        newRow("right marker behind the left")
-            << QByteArray("x)f(1)") << QByteArray("f(") << QByteArray(")") << 0 << false
-            << QByteArray("1");
-        newRow("markers touching") << QByteArray("f()") << QByteArray("f(")
-                                          << QByteArray(")") << 0 << false << QByteArray();
-        newRow("no left marker") << QByteArray("g(1)") << QByteArray("f(") << QByteArray(")")
-                                        << 0 << false << QByteArray();
-        newRow("no right marker") << QByteArray("f(1") << QByteArray("f(") << QByteArray(")")
-                                         << 0 << false << QByteArray();
+                                     << QByteArray(")") << 0 << false << QByteArray("12");
+        newRow("right marker behind the left") << QByteArray("x)f(1)") << QByteArray("f(")
+                                               << QByteArray(")") << 0 << false << QByteArray("1");
+        newRow("markers touching") << QByteArray("f()") << QByteArray("f(") << QByteArray(")") << 0
+                                   << false << QByteArray();
+        newRow("no left marker") << QByteArray("g(1)") << QByteArray("f(") << QByteArray(")") << 0
+                                 << false << QByteArray();
+        newRow("no right marker") << QByteArray("f(1") << QByteArray("f(") << QByteArray(")") << 0
+                                  << false << QByteArray();
         newRow("quotes for both markers")
             << QByteArray("a\"b\"c\"") << kQuote << kQuote << 0 << false << QByteArray("b");
-        newRow("quote inside a marker")
-            << QByteArray("<a id=\"x1\">") << QByteArray("id=" + kQuote) << kQuote << 0 << false
-            << QByteArray("x1");
+        newRow("quote inside a marker") << QByteArray("<a id=\"x1\">") << QByteArray("id=" + kQuote)
+                                        << kQuote << 0 << false << QByteArray("x1");
         newRow("case ignored") << QByteArray("WINDOW(5)") << QByteArray("window(")
-                                      << QByteArray(")") << 0 << false << QByteArray("5");
-        newRow("case kept") << QByteArray("WINDOW(5)") << QByteArray("window(")
-                                   << QByteArray(")") << 0 << true << QByteArray();
-        newRow("case ignored for letters only")
-            << QByteArray("a[1]") << QByteArray("A{") << QByteArray("]") << 0 << false
-            << QByteArray();
-        newRow("start behind the first marker")
-            << QByteArray("a(1)a(2)") << QByteArray("a(") << QByteArray(")") << 2 << false
-            << QByteArray("2");
+                               << QByteArray(")") << 0 << false << QByteArray("5");
+        newRow("case kept") << QByteArray("WINDOW(5)") << QByteArray("window(") << QByteArray(")")
+                            << 0 << true << QByteArray();
+        newRow("case ignored for letters only") << QByteArray("a[1]") << QByteArray("A{")
+                                                << QByteArray("]") << 0 << false << QByteArray();
+        newRow("start behind the first marker") << QByteArray("a(1)a(2)") << QByteArray("a(")
+                                                << QByteArray(")") << 2 << false << QByteArray("2");
         newRow("start at the marker") << QByteArray("a(1)a(2)") << QByteArray("a(")
-                                             << QByteArray(")") << 5 << false << QByteArray("2");
-        newRow("start below 1") << QByteArray("a(1)a(2)") << QByteArray("a(")
-                                       << QByteArray(")") << -7 << false << QByteArray("1");
-        newRow("start behind the end") << QByteArray("a(1)") << QByteArray("a(")
-                                              << QByteArray(")") << 5 << false << QByteArray();
-        newRow("two-byte text between")
-            << QByteArray("f(\xC4\xEA)") << QByteArray("f(") << QByteArray(")") << 0 << false
-            << QByteArray("\xC4\xEA");
+                                      << QByteArray(")") << 5 << false << QByteArray("2");
+        newRow("start below 1") << QByteArray("a(1)a(2)") << QByteArray("a(") << QByteArray(")")
+                                << -7 << false << QByteArray("1");
+        newRow("start behind the end") << QByteArray("a(1)") << QByteArray("a(") << QByteArray(")")
+                                       << 5 << false << QByteArray();
+        newRow("two-byte text between") << QByteArray("f(\xC4\xEA)") << QByteArray("f(")
+                                        << QByteArray(")") << 0 << false << QByteArray("\xC4\xEA");
         newRow("lead byte hides the left marker")
             << QByteArray(
                    "\xB0"
@@ -70,9 +65,8 @@ private slots:
         newRow("lead byte hides the right marker")
             << QByteArray("f(\xB0)1)") << QByteArray("f(") << QByteArray(")") << 0 << false
             << QByteArray("\xB0)1");
-        newRow("lead byte as the last byte")
-            << QByteArray("ab1\xB0") << QByteArray("b") << QByteArray("\xB0") << 0 << false
-            << QByteArray();
+        newRow("lead byte as the last byte") << QByteArray("ab1\xB0") << QByteArray("b")
+                                             << QByteArray("\xB0") << 0 << false << QByteArray();
     }
     void textBetween() {
         QFETCH(QByteArray, text);
@@ -93,15 +87,13 @@ private slots:
             << QByteArray("<html><script>window.baidu_time(1428301499000);</script></html>")
             << QByteArray("1428301499000");
         newRow("capitals") << QByteArray("WINDOW.BAIDU_TIME(1428301499000)")
-                                  << QByteArray("1428301499000");
+                           << QByteArray("1428301499000");
         newRow("empty between") << QByteArray("window.baidu_time()") << QByteArray();
         newRow("no marker") << QByteArray("<html></html>") << QByteArray();
         newRow("no )") << QByteArray("window.baidu_time(1428301499000") << QByteArray();
         newRow("several )") << QByteArray("window.baidu_time(12)34)") << QByteArray("12");
-        newRow("zero byte before")
-            << QByteArray("a\0window.baidu_time(1)", 22) << QByteArray();
-        newRow("zero byte behind")
-            << QByteArray("window.baidu_time(1)\0", 21) << QByteArray("1");
+        newRow("zero byte before") << QByteArray("a\0window.baidu_time(1)", 22) << QByteArray();
+        newRow("zero byte behind") << QByteArray("window.baidu_time(1)\0", 21) << QByteArray("1");
         newRow("lead byte before") << QByteArray("\x80window.baidu_time(1)") << QByteArray();
         newRow("three-byte UTF-8 before")  // 时
             << QByteArray("\xE6\x97\xB6window.baidu_time(1)") << QByteArray();

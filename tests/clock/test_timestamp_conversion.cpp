@@ -139,11 +139,11 @@ private slots:
         QTest::addColumn<qint64>("milliseconds");
         QTest::addColumn<QByteArray>("engineText");
         newRow("UTC+8") << QByteArray(kShanghai) << qint64(1428301499000)
-                               << QByteArray("Mon Apr 6 14:24:59 UTC+0800 2015");
+                        << QByteArray("Mon Apr 6 14:24:59 UTC+0800 2015");
         newRow("UTC-4") << QByteArray(kNewYork) << qint64(1428301499000)
-                               << QByteArray("Mon Apr 6 02:24:59 UTC-0400 2015");
+                        << QByteArray("Mon Apr 6 02:24:59 UTC-0400 2015");
         newRow("UTC") << QByteArray(kUtc) << qint64(0)
-                             << QByteArray("Thu Jan 1 00:00:00 UTC+0000 1970");
+                      << QByteArray("Thu Jan 1 00:00:00 UTC+0000 1970");
         newRow("beyond") << QByteArray(kUtc) << qint64(8640000000000001) << kNoDate;
     }
     void engineDateText() {
@@ -159,7 +159,7 @@ private slots:
         QTest::addColumn<qint64>("seconds");
         QTest::addColumn<QByteArray>("shown");
         newRow("UTC+8") << QByteArray(kShanghai) << qint64(1428301499)
-                               << QByteArray("2015-04-06 14:24:59");
+                        << QByteArray("2015-04-06 14:24:59");
         newRow("UTC") << QByteArray(kUtc) << qint64(0) << QByteArray("1970-01-01 00:00:00");
         newRow("UTC-5, before 1970")
             << QByteArray(kNewYork) << qint64(-1) << QByteArray("1969-12-31 18:59:59");
@@ -177,20 +177,20 @@ private slots:
     void dateTextFromEngineText_data() {
         QTest::addColumn<QByteArray>("engineText");
         QTest::addColumn<QByteArray>("dateText");
-        newRow("six fields")
-            << QByteArray("Mon Apr 6 14:24:59 UTC+0800 2015") << QByteArray("2015-4-6 14:24:59");
+        newRow("six fields") << QByteArray("Mon Apr 6 14:24:59 UTC+0800 2015")
+                             << QByteArray("2015-4-6 14:24:59");
         newRow("Dec") << QByteArray("Sun Dec 6 14:24:59 UTC+0800 2015")
-                             << QByteArray("2015-12-6 14:24:59");
+                      << QByteArray("2015-12-6 14:24:59");
         newRow("Sept unchanged") << QByteArray("Sun Sept 6 14:24:59 UTC+0800 2015")
-                                        << QByteArray("2015-Sept-6 14:24:59");
-        newRow("dec unchanged")
-            << QByteArray("Sun dec 6 14:24:59 UTC+0800 2015") << QByteArray("2015-dec-6 14:24:59");
+                                 << QByteArray("2015-Sept-6 14:24:59");
+        newRow("dec unchanged") << QByteArray("Sun dec 6 14:24:59 UTC+0800 2015")
+                                << QByteArray("2015-dec-6 14:24:59");
         newRow("seventh field") << QByteArray("Mon Apr 6 14:24:59 UTC+0800 2015 (CST)")
-                                       << QByteArray("2015-4-6 14:24:59");
-        newRow("space first")
-            << QByteArray(" Apr 6 14:24:59 UTC+0800 2015") << QByteArray("2015-4-6 14:24:59");
-        newRow("two spaces")
-            << QByteArray("Mon  Apr 6 14:24:59 UTC+0800 2015") << QByteArray("UTC+0800--Apr 6");
+                                << QByteArray("2015-4-6 14:24:59");
+        newRow("space first") << QByteArray(" Apr 6 14:24:59 UTC+0800 2015")
+                              << QByteArray("2015-4-6 14:24:59");
+        newRow("two spaces") << QByteArray("Mon  Apr 6 14:24:59 UTC+0800 2015")
+                             << QByteArray("UTC+0800--Apr 6");
         newRow("space last") << QByteArray("Mon Apr 6 14:24:59 UTC+0800 ") << kNoDate;
         newRow("five fields") << QByteArray("Mon Apr 6 14:24:59 2015") << kNoDate;
         newRow("empty") << QByteArray() << kNoDate;

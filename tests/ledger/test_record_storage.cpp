@@ -72,23 +72,19 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QByteArray>("total");
-        newRow("3000") << true << QByteArray("[保存]\r\n数据=3000\r\n")
-                              << QByteArray("3000");
+        newRow("3000") << true << QByteArray("[保存]\r\n数据=3000\r\n") << QByteArray("3000");
         newRow("3000元 unchanged")
             << true << QByteArray("[保存]\r\n数据=3000元\r\n") << QByteArray("3000元");
-        newRow("UTF-8 file")
-            << true << u8(u8"[保存]\n数据=3000元\n") << QByteArray("3000元");
+        newRow("UTF-8 file") << true << u8(u8"[保存]\n数据=3000元\n") << QByteArray("3000元");
         // Windows Notepad's "Unicode": UTF-16 little-endian with its mark.
-        newRow("UTF-16 file")
-            << true
-            << QByteArray(
-                   "\xFF\xFE[\0\xDD\x4F\x58\x5B]\0\r\0\n\0\x70\x65\x6E\x63=\0"
-                   "3\0\x30\0\x30\0\x30\0\x43\x51",
-                   30)
-            << QByteArray("3000元");
+        newRow("UTF-16 file") << true
+                              << QByteArray(
+                                     "\xFF\xFE[\0\xDD\x4F\x58\x5B]\0\r\0\n\0\x70\x65\x6E\x63=\0"
+                                     "3\0\x30\0\x30\0\x30\0\x43\x51",
+                                     30)
+                              << QByteArray("3000元");
         newRow("no file") << false << QByteArray() << QByteArray();
-        newRow("no section")
-            << true << QByteArray("[其他]\r\n数据=3000\r\n") << QByteArray();
+        newRow("no section") << true << QByteArray("[其他]\r\n数据=3000\r\n") << QByteArray();
         newRow("no key") << true << QByteArray("[保存]\r\n其他=3000\r\n") << QByteArray();
     }
     // The label is overwritten even when nothing is found; the daily box and
@@ -136,11 +132,10 @@ private slots:
         QTest::addColumn<QByteArray>("notebook");
         QTest::addColumn<QByteArray>("file");
         newRow("summary") << QByteArray("吃饭：12\r\n购物：3\r\n\r\n当前余额：985")
-                                 << QByteArray(
-                                        "[金额消费记录]\r\n金额消费=吃饭：12\r\n购物：3\r\n\r\n"
-                                        "当前余额：985\r\n");
-        newRow("empty notebook")
-            << QByteArray() << QByteArray("[金额消费记录]\r\n金额消费=\r\n");
+                          << QByteArray(
+                                 "[金额消费记录]\r\n金额消费=吃饭：12\r\n购物：3\r\n\r\n"
+                                 "当前余额：985\r\n");
+        newRow("empty notebook") << QByteArray() << QByteArray("[金额消费记录]\r\n金额消费=\r\n");
     }
     void saveRecord() {
         QFETCH(QByteArray, notebook);

@@ -57,9 +57,9 @@ private slots:
         QTest::addColumn<QByteArray>("balance");
         using L = QList<QByteArray>;
         newRow("five amounts") << QByteArray("3000") << L{"120", "80", "50", "40", "300"}
-                                      << QByteArray() << QByteArray("590") << QByteArray("2410");
+                               << QByteArray() << QByteArray("590") << QByteArray("2410");
         newRow("all empty") << QByteArray("3000") << L{"", "", "", "", ""} << QByteArray()
-                                   << QByteArray("0") << QByteArray("3000");
+                            << QByteArray("0") << QByteArray("3000");
         newRow("meals count decimals")
             << QByteArray("3000") << L{"12.5", "", "", "", ""} << QByteArray() << QByteArray("12.5")
             << QByteArray("2987.5");
@@ -67,10 +67,10 @@ private slots:
             << QByteArray("3000") << L{"", "12.9", "", "", ""} << QByteArray() << QByteArray("12")
             << QByteArray("2988");
         newRow("negative amount") << QByteArray("3000") << L{"100", "-20", "", "", ""}
-                                         << QByteArray() << QByteArray("80") << QByteArray("2920");
-        newRow("large meals")
-            << QByteArray("3000") << L{"3000000000", "", "", "", ""} << QByteArray()
-            << QByteArray("3000000000") << QByteArray("-2999997000");
+                                  << QByteArray() << QByteArray("80") << QByteArray("2920");
+        newRow("large meals") << QByteArray("3000") << L{"3000000000", "", "", "", ""}
+                              << QByteArray() << QByteArray("3000000000")
+                              << QByteArray("-2999997000");
         newRow("large shopping does not wrap")
             << QByteArray("3000") << L{"", "3000000000", "", "", ""} << QByteArray()
             << QByteArray("3000000000") << QByteArray("-2999997000");

@@ -69,10 +69,8 @@ private slots:
         newRow("IPv6 first") << std::string("6a6b4a4b") << std::string("6a4a6b4b");
         newRow("IPv4 first") << std::string("4a4b6a6b") << std::string("4a6a4b6b");
         newRow("already mixed") << std::string("6a4a6b4b") << std::string("6a4a6b4b");
-        newRow("more of the first family")
-            << std::string("6a6b6c4a") << std::string("6a4a6b6c");
-        newRow("more of the other family")
-            << std::string("4a6a6b6c") << std::string("4a6a6b6c");
+        newRow("more of the first family") << std::string("6a6b6c4a") << std::string("6a4a6b6c");
+        newRow("more of the other family") << std::string("4a6a6b6c") << std::string("4a6a6b6c");
         newRow("one family only") << std::string("4a4b4c") << std::string("4a4b4c");
         newRow("each family in its own order")
             << std::string("6c4b6a4a") << std::string("6c4b6a4a");
@@ -96,14 +94,14 @@ private slots:
         QTest::addColumn<bool>("connects");
         newRow("the only address") << std::string("4\x01") << true;
         newRow("behind two refusals") << std::string(
-                                                    "4\x02"
-                                                    "4\x03"
-                                                    "4\x01")
-                                             << true;
+                                             "4\x02"
+                                             "4\x03"
+                                             "4\x01")
+                                      << true;
         newRow("all refuse") << std::string(
-                                           "4\x02"
-                                           "4\x03")
-                                    << false;
+                                    "4\x02"
+                                    "4\x03")
+                             << false;
         newRow("no address") << std::string() << false;
     }
     void race() {

@@ -145,11 +145,12 @@ private slots:
         newRow("at the cap") << cookie(1, kCookieBytesCap - 12) << true;
         newRow("one byte over") << cookie(1, kCookieBytesCap - 11) << false;
         newRow("name and value at the cap") << cookie(1, kCookieBytesCap - 2) << false;
-        newRow("a long path")
-            << cookie(1, 1, "; Path=/" + std::string(kCookieBytesCap, 'p')) << false;
-        newRow("a long domain")
-            << cookie(1, 1, "; Domain=" + std::string(kCookieBytesCap, 'd') + ".time.test")
-            << false;
+        newRow("a long path") << cookie(1, 1, "; Path=/" + std::string(kCookieBytesCap, 'p'))
+                              << false;
+        newRow("a long domain") << cookie(1, 1,
+                                          "; Domain=" + std::string(kCookieBytesCap, 'd') +
+                                              ".time.test")
+                                << false;
     }
     void cookieBytes() {
         QFETCH(std::string, setCookie);

@@ -73,17 +73,16 @@ private slots:
         newRow("with Content-Length") << Response::page(page) << page;
         newRow("without Content-Length") << Response::page(page, 200, false) << page;
         newRow("404 keeps its body") << Response::page(page, 404) << page;
-        newRow("500 without length")
-            << Response::page("oops", 500, false) << std::string("oops");
-        newRow("zero bytes kept")
-            << Response::page(std::string("a\0b", 3)) << std::string("a\0b", 3);
+        newRow("500 without length") << Response::page("oops", 500, false) << std::string("oops");
+        newRow("zero bytes kept") << Response::page(std::string("a\0b", 3))
+                                  << std::string("a\0b", 3);
         newRow("empty body") << Response::page("") << std::string();
         newRow("no header end") << Response{"HTTP/1.0 200 OK\r\n"} << std::string();
-        newRow("slow pieces")
-            << Response::slow(Response::page("abcdef").bytes, 8, 30) << std::string("abcdef");
-        newRow("reset midway")
-            << Response::resetAfter("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\npartial")
-            << std::string("partial");
+        newRow("slow pieces") << Response::slow(Response::page("abcdef").bytes, 8, 30)
+                              << std::string("abcdef");
+        newRow("reset midway") << Response::resetAfter(
+                                      "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\npartial")
+                               << std::string("partial");
     }
     void bodies() {
         QFETCH(Response, response);

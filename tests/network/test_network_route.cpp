@@ -158,10 +158,8 @@ private slots:
         QTest::addColumn<QByteArray>("httpProxy");  // "%" stands for the proxy's port
         QTest::addColumn<QByteArray>("noProxy");
         QTest::addColumn<bool>("throughProxy");
-        newRow("http_proxy=127.0.0.1:PORT")
-            << QByteArray("127.0.0.1:%") << QByteArray() << true;
-        newRow("http_proxy=proxy.lan:PORT")
-            << QByteArray("proxy.lan:%") << QByteArray() << true;
+        newRow("http_proxy=127.0.0.1:PORT") << QByteArray("127.0.0.1:%") << QByteArray() << true;
+        newRow("http_proxy=proxy.lan:PORT") << QByteArray("proxy.lan:%") << QByteArray() << true;
         newRow("no_proxy=*") << QByteArray("127.0.0.1:%") << QByteArray("*") << false;
         newRow("no_proxy=lan") << QByteArray("127.0.0.1:%") << QByteArray("lan") << false;
         newRow("no_proxy=\" timepage.lan \"")

@@ -37,24 +37,23 @@ private slots:
         newRow("portable folder") << ledger << true << u"/x"_qs << u"/home/a"_qs << ledger;
         newRow("build tree in the root directory") << "" << true << "" << u"/r"_qs << "";
         newRow("installed") << u"/usr/bin"_qs << false << "" << u"/home/a"_qs
-                                   << u"/home/a/.local/share/lanhe-ledger"_qs;
-        newRow("installed, XDG_DATA_HOME set")
-            << u"/usr/local/bin"_qs << false << u"/x/数据/"_qs << u"/home/a"_qs
-            << u"/x/数据/lanhe-ledger"_qs;
+                            << u"/home/a/.local/share/lanhe-ledger"_qs;
+        newRow("installed, XDG_DATA_HOME set") << u"/usr/local/bin"_qs << false << u"/x/数据/"_qs
+                                               << u"/home/a"_qs << u"/x/数据/lanhe-ledger"_qs;
         newRow("relative XDG_DATA_HOME is ignored")
             << u"/usr/bin"_qs << false << u"data"_qs << u"/home/a/"_qs
             << u"/home/a/.local/share/lanhe-ledger"_qs;
         newRow("root's /usr is still installed")
             << u"/usr/local/bin"_qs << true << "" << u"/root"_qs
             << u"/root/.local/share/lanhe-ledger"_qs;
-        newRow("/usr itself")
-            << u"/usr"_qs << true << "" << u"/"_qs << u"/.local/share/lanhe-ledger"_qs;
+        newRow("/usr itself") << u"/usr"_qs << true << "" << u"/"_qs
+                              << u"/.local/share/lanhe-ledger"_qs;
         newRow("/usrlocal is not /usr")
             << u"/usrlocal"_qs << true << "" << u"/r"_qs << u"/usrlocal"_qs;
         newRow("read-only folder in home")
             << ledger << false << "" << u"/home/a"_qs << u"/home/a/.local/share/lanhe-ledger"_qs;
         newRow("no home at all") << u"/opt/l"_qs << false << ""
-                                        << "" << u"/opt/l"_qs;
+                                 << "" << u"/opt/l"_qs;
         newRow("relative home") << u"/opt/l"_qs << false << "" << u"a"_qs << u"/opt/l"_qs;
     }
     void rule() {

@@ -48,10 +48,8 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("serial");
         QTest::addColumn<QString>("name");
-        newRow("first of its second")
-            << u"文本.txt"_qs << 1 << u"文本-20250102-030405.txt"_qs;
-        newRow("second of its second")
-            << u"文本.txt"_qs << 2 << u"文本-20250102-030405-2.txt"_qs;
+        newRow("first of its second") << u"文本.txt"_qs << 1 << u"文本-20250102-030405.txt"_qs;
+        newRow("second of its second") << u"文本.txt"_qs << 2 << u"文本-20250102-030405-2.txt"_qs;
         newRow("twelfth") << u"文本.txt"_qs << 12 << u"文本-20250102-030405-12.txt"_qs;
         newRow("no extension") << u"notes"_qs << 1 << u"notes-20250102-030405"_qs;
         newRow("leading dot only") << u".rc"_qs << 1 << u".rc-20250102-030405"_qs;

@@ -32,9 +32,10 @@ private slots:
         const std::string common =
             "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
             "Accept: */*\r\nCache-Control: no-cache\r\nPragma: no-cache\r\n";
-        newRow("to the page")
-            << std::string("/special/time/") << std::string("www.baidu.com") << std::string()
-            << "GET /special/time/ HTTP/1.0\r\nHost: www.baidu.com\r\n" + common + "\r\n";
+        newRow("to the page") << std::string("/special/time/") << std::string("www.baidu.com")
+                              << std::string()
+                              << "GET /special/time/ HTTP/1.0\r\nHost: www.baidu.com\r\n" + common +
+                                     "\r\n";
         newRow("to a proxy, with cookies")
             << std::string("http://a.test:8080/special/time/") << std::string("a.test:8080")
             << std::string("a=1; b=2")

@@ -234,14 +234,12 @@ private slots:
 
         // What the bytes hold is test_profile_text's; here the file layer hands
         // a file's bytes, or none, to the format.
-        newRow("found") << true << QByteArray("[保存]\r\n数据=3000\r\n")
-                               << QByteArray("保存") << QByteArray("数据") << QByteArray()
-                               << QByteArray("3000");
-        newRow("missing file") << false << QByteArray() << QByteArray("保存")
-                                      << QByteArray("数据") << QByteArray() << QByteArray();
-        newRow("missing file, default")
-            << false << QByteArray() << QByteArray("保存") << QByteArray("数据") << QByteArray("0")
-            << QByteArray("0");
+        newRow("found") << true << QByteArray("[保存]\r\n数据=3000\r\n") << QByteArray("保存")
+                        << QByteArray("数据") << QByteArray() << QByteArray("3000");
+        newRow("missing file") << false << QByteArray() << QByteArray("保存") << QByteArray("数据")
+                               << QByteArray() << QByteArray();
+        newRow("missing file, default") << false << QByteArray() << QByteArray("保存")
+                                        << QByteArray("数据") << QByteArray("0") << QByteArray("0");
         newRow("default cut likewise")
             << false << QByteArray() << QByteArray("s") << QByteArray("k")
             << QByteArray(10238, 'x') + "吃" << QByteArray(10238, 'x');
@@ -269,14 +267,13 @@ private slots:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("expected");
         newRow("plain") << QByteArray() << QByteArray("保存") << QByteArray("数据")
-                               << QByteArray("3000");
-        newRow("control bytes in front")
-            << QByteArray(" \t\r\n\x01") << QByteArray("\x1F 保存") << QByteArray("\n数据")
-            << QByteArray("3000");
-        newRow("empty section")
-            << QByteArray() << QByteArray() << QByteArray("数据") << QByteArray();
-        newRow("blank key")
-            << QByteArray() << QByteArray("保存") << QByteArray(" \t") << QByteArray();
+                        << QByteArray("3000");
+        newRow("control bytes in front") << QByteArray(" \t\r\n\x01") << QByteArray("\x1F 保存")
+                                         << QByteArray("\n数据") << QByteArray("3000");
+        newRow("empty section") << QByteArray() << QByteArray() << QByteArray("数据")
+                                << QByteArray();
+        newRow("blank key") << QByteArray() << QByteArray("保存") << QByteArray(" \t")
+                            << QByteArray();
     }
     void readArguments() {
         QFETCH(QByteArray, pathPrefix);
@@ -299,9 +296,9 @@ private slots:
         // The bytes a write makes are test_profile_text's; here the file is
         // made, or its bytes replaced, in their encoding.
         newRow("new file") << false << QByteArray() << QByteArray("吃饭：12")
-                                  << QByteArray("[金额消费记录]\r\n金额消费=吃饭：12\r\n");
+                           << QByteArray("[金额消费记录]\r\n金额消费=吃饭：12\r\n");
         newRow("empty file") << true << QByteArray() << QByteArray("1")
-                                    << QByteArray("[金额消费记录]\r\n金额消费=1\r\n");
+                             << QByteArray("[金额消费记录]\r\n金额消费=1\r\n");
         newRow("UTF-8 file stays UTF-8")
             << true << kBom + u8(u8"[保存]\r\n数据=3000\r\n") << QByteArray("吃饭：12")
             << kBom + u8(u8"[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=吃饭：12\r\n");

@@ -33,19 +33,19 @@ private slots:
         QTest::addColumn<bool>("found");
         QTest::addColumn<QByteArray>("expected");
         newRow("letter case and blanks") << QByteArray("[a]\r\nk = v\r\n") << QByteArray("A")
-                                                << QByteArray("K") << true << QByteArray("v");
+                                         << QByteArray("K") << true << QByteArray("v");
         newRow("quotes keep their blanks") << QByteArray("[a]\nk=' v '") << QByteArray("a")
-                                                  << QByteArray("k") << true << QByteArray(" v ");
-        newRow("empty value")
-            << QByteArray("[a]\nk=") << QByteArray("a") << QByteArray("k") << true << QByteArray();
+                                           << QByteArray("k") << true << QByteArray(" v ");
+        newRow("empty value") << QByteArray("[a]\nk=") << QByteArray("a") << QByteArray("k") << true
+                              << QByteArray();
         newRow("no section") << QByteArray("[b]\nk=1") << QByteArray("a") << QByteArray("k")
-                                    << false << QByteArray();
-        newRow("no key") << QByteArray("[a]\nj=1") << QByteArray("a") << QByteArray("k")
-                                << false << QByteArray();
+                             << false << QByteArray();
+        newRow("no key") << QByteArray("[a]\nj=1") << QByteArray("a") << QByteArray("k") << false
+                         << QByteArray();
         newRow("line without equals sign")
             << QByteArray("[a]\nk") << QByteArray("a") << QByteArray("k") << false << QByteArray();
-        newRow("empty text")
-            << QByteArray() << QByteArray("a") << QByteArray("k") << false << QByteArray();
+        newRow("empty text") << QByteArray() << QByteArray("a") << QByteArray("k") << false
+                             << QByteArray();
     }
     void valueIn() {
         QFETCH(QByteArray, text);
@@ -69,37 +69,34 @@ private slots:
 
         const QByteArray total("[保存]\r\n数据=3000\r\n");
         newRow("found") << total << QByteArray("保存") << QByteArray("数据") << QByteArray()
-                               << QByteArray("3000");
+                        << QByteArray("3000");
         newRow("empty file") << QByteArray() << QByteArray("保存") << QByteArray("数据")
-                                    << QByteArray() << QByteArray();
-        newRow("missing section")
-            << QByteArray("[其他]\r\n数据=1\r\n") << QByteArray("保存") << QByteArray("数据")
-            << QByteArray("d") << QByteArray("d");
+                             << QByteArray() << QByteArray();
+        newRow("missing section") << QByteArray("[其他]\r\n数据=1\r\n") << QByteArray("保存")
+                                  << QByteArray("数据") << QByteArray("d") << QByteArray("d");
         newRow("missing key") << QByteArray("[保存]\r\n其他=1\r\n") << QByteArray("保存")
-                                     << QByteArray("数据") << QByteArray() << QByteArray();
+                              << QByteArray("数据") << QByteArray() << QByteArray();
         newRow("key of the next section")
             << QByteArray("[保存]\r\n[其他]\r\n数据=1\r\n") << QByteArray("保存")
             << QByteArray("数据") << QByteArray() << QByteArray();
-        newRow("key before any section")
-            << QByteArray("数据=1\r\n[保存]\r\n") << QByteArray("保存") << QByteArray("数据")
-            << QByteArray() << QByteArray();
+        newRow("key before any section") << QByteArray("数据=1\r\n[保存]\r\n") << QByteArray("保存")
+                                         << QByteArray("数据") << QByteArray() << QByteArray();
         newRow("letter case") << QByteArray("[SaVe]\r\nToTaL=7\r\n") << QByteArray("sAVE")
-                                     << QByteArray("total") << QByteArray() << QByteArray("7");
+                              << QByteArray("total") << QByteArray() << QByteArray("7");
         // 癆 is B0 41 and 癮 is B0 61: their trail bytes spell "A" and "a".
-        newRow("trail bytes do not fold")
-            << QByteArray("[s]\r\n\xB0\x41=1\r\n") << QByteArray("s") << QByteArray("\xB0\x61")
-            << QByteArray() << QByteArray();
+        newRow("trail bytes do not fold") << QByteArray("[s]\r\n\xB0\x41=1\r\n") << QByteArray("s")
+                                          << QByteArray("\xB0\x61") << QByteArray() << QByteArray();
         newRow("blanks") << QByteArray(" \t[ 保存 ]\t\r\n  数据 \t=  3000元 \t\r\n")
-                                << QByteArray("保存") << QByteArray("数据") << QByteArray()
-                                << QByteArray("3000元");
+                         << QByteArray("保存") << QByteArray("数据") << QByteArray()
+                         << QByteArray("3000元");
         newRow("double quotes") << QByteArray("[s]\r\nk = \" 30 \" \r\n") << QByteArray("s")
-                                       << QByteArray("k") << QByteArray() << QByteArray(" 30 ");
+                                << QByteArray("k") << QByteArray() << QByteArray(" 30 ");
         newRow("single quotes") << QByteArray("[s]\r\nk='吃'\r\n") << QByteArray("s")
-                                       << QByteArray("k") << QByteArray() << QByteArray("吃");
+                                << QByteArray("k") << QByteArray() << QByteArray("吃");
         newRow("unmatched quotes") << QByteArray("[s]\r\nk=\"30'\r\n") << QByteArray("s")
-                                          << QByteArray("k") << QByteArray() << QByteArray("\"30'");
-        newRow("lone quote") << QByteArray("[s]\r\nk=\"\r\n") << QByteArray("s")
-                                    << QByteArray("k") << QByteArray() << QByteArray("\"");
+                                   << QByteArray("k") << QByteArray() << QByteArray("\"30'");
+        newRow("lone quote") << QByteArray("[s]\r\nk=\"\r\n") << QByteArray("s") << QByteArray("k")
+                             << QByteArray() << QByteArray("\"");
         newRow("line without equals sign")
             << QByteArray("[保存]\r\n数据\r\n") << QByteArray("保存") << QByteArray("数据")
             << QByteArray("d") << QByteArray("d");
@@ -107,19 +104,18 @@ private slots:
             << QByteArray("[保存]\r\n数据=\r\n") << QByteArray("保存") << QByteArray("数据")
             << QByteArray("d") << QByteArray();
         newRow("comment") << QByteArray("[保存]\r\n;数据=1\r\n") << QByteArray("保存")
-                                 << QByteArray("数据") << QByteArray() << QByteArray();
-        newRow("equals sign in value")
-            << QByteArray("[s]\r\nk=a=b\r\n") << QByteArray("s") << QByteArray("k") << QByteArray()
-            << QByteArray("a=b");
+                          << QByteArray("数据") << QByteArray() << QByteArray();
+        newRow("equals sign in value") << QByteArray("[s]\r\nk=a=b\r\n") << QByteArray("s")
+                                       << QByteArray("k") << QByteArray() << QByteArray("a=b");
         newRow("first of two keys") << QByteArray("[s]\r\nk=1\r\nK=2\r\n") << QByteArray("s")
-                                           << QByteArray("k") << QByteArray() << QByteArray("1");
+                                    << QByteArray("k") << QByteArray() << QByteArray("1");
         newRow("section given twice")
             << QByteArray("[s]\r\na=1\r\n[t]\r\n[s]\r\nk=2") << QByteArray("s") << QByteArray("k")
             << QByteArray() << QByteArray("2");
         newRow("LF lines") << QByteArray("[保存]\n数据=3000\n其他=1\n") << QByteArray("保存")
-                                  << QByteArray("数据") << QByteArray() << QByteArray("3000");
+                           << QByteArray("数据") << QByteArray() << QByteArray("3000");
         newRow("CR lines") << QByteArray("[保存]\r数据=3000\r其他=1\r") << QByteArray("保存")
-                                  << QByteArray("数据") << QByteArray() << QByteArray("3000");
+                           << QByteArray("数据") << QByteArray() << QByteArray("3000");
         newRow("no line end at the end")
             << QByteArray("[保存]\r\n数据=3000") << QByteArray("保存") << QByteArray("数据")
             << QByteArray() << QByteArray("3000");
@@ -145,10 +141,9 @@ private slots:
             << QByteArray("s") << QByteArray("k") << QByteArray() << QByteArray(10239, 'x');
 
         newRow("UTF-8") << u8(u8"[保存]\r\n数据=3000元\r\n") << QByteArray("保存")
-                               << QByteArray("数据") << QByteArray() << QByteArray("3000元");
-        newRow("UTF-8 with BOM")
-            << kBom + u8(u8"[保存]\r\n数据=3000元\r\n") << QByteArray("保存") << QByteArray("数据")
-            << QByteArray() << QByteArray("3000元");
+                        << QByteArray("数据") << QByteArray() << QByteArray("3000元");
+        newRow("UTF-8 with BOM") << kBom + u8(u8"[保存]\r\n数据=3000元\r\n") << QByteArray("保存")
+                                 << QByteArray("数据") << QByteArray() << QByteArray("3000元");
         newRow("code page 936 twin")
             << QByteArray("[\xB1\xA3\xB4\xE6]\r\n\xCA\xFD\xBE\xDD=3000\xD4\xAA\r\n")
             << QByteArray("保存") << QByteArray("数据") << QByteArray() << QByteArray("3000元");
@@ -204,21 +199,18 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QByteArray>("expected");
-        newRow("empty text")
-            << QByteArray() << QByteArray("v") << QByteArray("[a]\r\nk=v\r\n");
-        newRow("key replaced to the end") << QByteArray("[a]\r\nk=1\r\n[b]\r\n")
-                                                 << QByteArray("3") << QByteArray("[a]\r\nk=3\r\n");
+        newRow("empty text") << QByteArray() << QByteArray("v") << QByteArray("[a]\r\nk=v\r\n");
+        newRow("key replaced to the end") << QByteArray("[a]\r\nk=1\r\n[b]\r\n") << QByteArray("3")
+                                          << QByteArray("[a]\r\nk=3\r\n");
         newRow("new section after an open line")
             << QByteArray("[b]\nj=1") << QByteArray() << QByteArray("[b]\nj=1\r\n[a]\r\nk=\r\n");
-        newRow("new key in the last section")
-            << QByteArray("[a]\r\nj=1\r\n") << QByteArray("v")
-            << QByteArray("[a]\r\nj=1\r\nk=v\r\n");
-        newRow("section moved to the end")
-            << QByteArray("[a]\nj=1\n[b]\nx=2") << QByteArray("v")
-            << QByteArray("[b]\nx=2\r\n[a]\nj=1\nk=v\r\n");
+        newRow("new key in the last section") << QByteArray("[a]\r\nj=1\r\n") << QByteArray("v")
+                                              << QByteArray("[a]\r\nj=1\r\nk=v\r\n");
+        newRow("section moved to the end") << QByteArray("[a]\nj=1\n[b]\nx=2") << QByteArray("v")
+                                           << QByteArray("[b]\nx=2\r\n[a]\nj=1\nk=v\r\n");
         // Unlike the bytes of a file, a text is taken as it is.
-        newRow("zero byte kept")
-            << QByteArray() << QByteArray("v\0w", 3) << QByteArray("[a]\r\nk=v\0w\r\n", 12);
+        newRow("zero byte kept") << QByteArray() << QByteArray("v\0w", 3)
+                                 << QByteArray("[a]\r\nk=v\0w\r\n", 12);
     }
     void textWith() {
         QFETCH(QByteArray, text);
@@ -234,11 +226,11 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
 
         newRow("new file") << QByteArray() << QByteArray("吃饭：12")
-                                  << QByteArray("[金额消费记录]\r\n金额消费=吃饭：12\r\n");
-        newRow("empty file")
-            << QByteArray() << QByteArray("1") << QByteArray("[金额消费记录]\r\n金额消费=1\r\n");
-        newRow("empty value")
-            << QByteArray() << QByteArray() << QByteArray("[金额消费记录]\r\n金额消费=\r\n");
+                           << QByteArray("[金额消费记录]\r\n金额消费=吃饭：12\r\n");
+        newRow("empty file") << QByteArray() << QByteArray("1")
+                             << QByteArray("[金额消费记录]\r\n金额消费=1\r\n");
+        newRow("empty value") << QByteArray() << QByteArray()
+                              << QByteArray("[金额消费记录]\r\n金额消费=\r\n");
         newRow("lines of the value")
             << QByteArray() << QByteArray("吃饭：12\r\n购物：3\r\n\r\n余额")
             << QByteArray(
@@ -298,9 +290,8 @@ private slots:
                    ";note\n  x = 1 \n[a]\rb = "
                    "\"2\"\r\n\t\r\n[c]\n乚\x81\x5D\n[金额消费记录]\n其他=1\n金额消费=新\r\n");
         // A C text ends at its zero byte; the file never holds one.
-        newRow("zero byte ends the value")
-            << QByteArray() << QByteArray("吃饭\0后面", 9)
-            << QByteArray("[金额消费记录]\r\n金额消费=吃饭\r\n");
+        newRow("zero byte ends the value") << QByteArray() << QByteArray("吃饭\0后面", 9)
+                                           << QByteArray("[金额消费记录]\r\n金额消费=吃饭\r\n");
         newRow("UTF-8 file stays UTF-8")
             << kBom + u8(u8"[保存]\r\n数据=3000\r\n") << QByteArray("吃饭：12")
             << kBom + u8(u8"[保存]\r\n数据=3000\r\n[金额消费记录]\r\n金额消费=吃饭：12\r\n");
@@ -355,8 +346,7 @@ private slots:
         newRow("the record's own section and key")
             << QByteArray("[金额消费记录]\r\n金额消费=假的\r\n");
         newRow("another file's section") << QByteArray("[保存]\r\n数据=5");
-        newRow("blank and bracket lines")
-            << QByteArray("\r\n\r\n  [\r\n]\r\n[]\r\n;[x]\r\n=\r\n");
+        newRow("blank and bracket lines") << QByteArray("\r\n\r\n  [\r\n]\r\n[]\r\n;[x]\r\n=\r\n");
         newRow("lone CR and LF") << QByteArray("a\rb\nc\r\n\r[备注]\r");
         newRow("empty") << QByteArray();
     }

@@ -32,20 +32,18 @@ private slots:
         QTest::addColumn<std::string>("request");
         QTest::addColumn<std::string>("expected");
         newRow("by name") << socks5ConnectByName("a.test", 80)
-                                 << bytes({5, 1, 0, 3, 6}) + "a.test" + bytes({0, 80});
-        newRow("high port")
-            << socks5ConnectByName("h", 65535) << bytes({5, 1, 0, 3, 1, 'h', 255, 255});
-        newRow("longest name")
-            << socks5ConnectByName(std::string(255, 'n'), 8080)
-            << bytes({5, 1, 0, 3, 255}) + std::string(255, 'n') + bytes({0x1F, 0x90});
-        newRow("name too long")
-            << socks5ConnectByName(std::string(256, 'n'), 80) << std::string();
+                          << bytes({5, 1, 0, 3, 6}) + "a.test" + bytes({0, 80});
+        newRow("high port") << socks5ConnectByName("h", 65535)
+                            << bytes({5, 1, 0, 3, 1, 'h', 255, 255});
+        newRow("longest name") << socks5ConnectByName(std::string(255, 'n'), 8080)
+                               << bytes({5, 1, 0, 3, 255}) + std::string(255, 'n') +
+                                      bytes({0x1F, 0x90});
+        newRow("name too long") << socks5ConnectByName(std::string(256, 'n'), 80) << std::string();
         newRow("empty name") << socks5ConnectByName("", 80) << std::string();
         newRow("IPv4") << socks5ConnectByAddress(bytes({127, 0, 0, 1}), 80)
-                              << bytes({5, 1, 0, 1, 127, 0, 0, 1, 0, 80});
+                       << bytes({5, 1, 0, 1, 127, 0, 0, 1, 0, 80});
         newRow("IPv6") << socks5ConnectByAddress(std::string(15, '\0') + "\x01", 443)
-                              << bytes({5, 1, 0, 4}) + std::string(15, '\0') + "\x01" +
-                                     bytes({1, 0xBB});
+                       << bytes({5, 1, 0, 4}) + std::string(15, '\0') + "\x01" + bytes({1, 0xBB});
         newRow("five address bytes") << socks5ConnectByAddress("12345", 80) << std::string();
     }
     void connectRequest() {

@@ -14,10 +14,9 @@ private slots:
         newRow("ascii") << QByteArray("abc 123") << QByteArray("abc 123");
         newRow("empty") << QByteArray() << QByteArray();
         newRow("吃饭：") << QByteArray("\xE5\x90\x83\xE9\xA5\xAD\xEF\xBC\x9A")
-                                << QByteArray("\xB3\xD4\xB7\xB9\xA3\xBA");
+                         << QByteArray("\xB3\xD4\xB7\xB9\xA3\xBA");
         // 𠀀 lies outside code page 936; GB18030 keeps it as four bytes.
-        newRow("four-byte")
-            << QByteArray("\xF0\xA0\x80\x80") << QByteArray("\x95\x32\x82\x36");
+        newRow("four-byte") << QByteArray("\xF0\xA0\x80\x80") << QByteArray("\x95\x32\x82\x36");
     }
     void conversions() {
         QFETCH(QByteArray, utf8);
@@ -37,11 +36,10 @@ private slots:
         QTest::addColumn<QByteArray>("little");
         QTest::addColumn<QByteArray>("gb18030");
         newRow("ascii") << QByteArray("a\0b\0", 4) << QByteArray("ab");
-        newRow("吃饭") << QByteArray("\x03\x54\x6D\x99", 4)
-                              << QByteArray("\xB3\xD4\xB7\xB9");
+        newRow("吃饭") << QByteArray("\x03\x54\x6D\x99", 4) << QByteArray("\xB3\xD4\xB7\xB9");
         // 𠀀 is a surrogate pair in UTF-16 and four bytes in GB18030.
-        newRow("surrogate pair")
-            << QByteArray("\x40\xD8\x00\xDC", 4) << QByteArray("\x95\x32\x82\x36");
+        newRow("surrogate pair") << QByteArray("\x40\xD8\x00\xDC", 4)
+                                 << QByteArray("\x95\x32\x82\x36");
     }
     void utf16() {
         QFETCH(QByteArray, little);
@@ -84,14 +82,14 @@ private slots:
         newRow("shorter than the limit") << QByteArray("abc") << 10 << 3;
         newRow("before a double-byte character") << QByteArray("a\xB3\xD4") << 2 << 1;
         newRow("after a double-byte character") << QByteArray(
-                                                              "a\xB3\xD4"
-                                                              "b")
-                                                       << 3 << 3;
+                                                       "a\xB3\xD4"
+                                                       "b")
+                                                << 3 << 3;
         newRow("inside a four-byte character") << QByteArray("a\x95\x32\x82\x36") << 4 << 1;
         newRow("after a four-byte character") << QByteArray(
-                                                            "a\x95\x32\x82\x36"
-                                                            "b")
-                                                     << 5 << 5;
+                                                     "a\x95\x32\x82\x36"
+                                                     "b")
+                                              << 5 << 5;
         // 癆 is B0 41: a trail byte that spells "A" stays with its lead.
         newRow("trail byte in the ASCII range") << QByteArray("\xB0\x41\xB0\x41") << 3 << 2;
         newRow("lead and digit without the rest") << QByteArray("\x81\x30\x81") << 2 << 2;
